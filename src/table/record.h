@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "table/structure.h"
+
+namespace zodovez {
+
+/// Counted from 1.
+using RecordNumber = std::uint32_t;
+
+/// Names a field: by its name or, in a loop over records, by the `Field` that was looked up once
+/// in the record's own structure.
+class FieldKey {
+public:
+    FieldKey(const Field& field) : field_(&field) {}
+    FieldKey(const char* name) : name_(name) {}
+    FieldKey(std::string_view name) : name_(name) {}
+    FieldKey(const std::string& name) : name_(name) {}
+
+    const Field& in(const Structure& structure) const {
+        return field_ != nullptr ? *field_ : structure.field(name_);
+    }
+
+private:
+    const Field* field_ = nullptr;
+    std::string_view name_;
+};
+
+/// The values of one row, as a copy in memory. An unknown field throws `unknown_name`, and one of
+/// the wrong type `type_mismatch`. Memos are read when asked for, so their table must still be
+/// open then, unless `load_memos` was called.
+class Record {
+public:
+    /// A blank record that belongs to no table yet.
+    explicit Record(Structure structure);
+
+    const Structure& structure() const;
+    /// Where the record stands in its table; 0 for one that was not read from a table.
+    RecordNumber position() const;
+    bool deleted() const;
+
+    /// A character field with its padding, or a whole memo.
+    std::string text(FieldKey field) const;
+    /// `text` without the blanks at both ends.
+    std::string trimmed(FieldKey field) const;
+    double number(FieldKey field) const;
+    Date date(FieldKey field) const;
+    bool logical(FieldKey field) const;
+    Value value(FieldKey field) const;
+    /// The field's bytes as they are stored, valid until the record changes.
+    std::string_view raw(FieldKey field) const;
+
+    /// A text longer than a character field is cut; a memo takes any bytes.
+    void set_text(FieldKey field, std::string_view text);
+    /// Rounds to the field's decimals. Throws `numeric_overflow` unless the number `fits`.
+    void set_number(FieldKey field, double number);
+    void set_date(FieldKey field, Date date);
+    void set_logical(FieldKey field, bool logical);
+    void set_value(FieldKey field, const Value& value);
+    void set_blank(FieldKey field);
+
+    /// Takes over every field that `source` has under the same name, as `FieldMap` does.
+    void assign(const Record& source);
+    /// Reads all memos now, so that the record can outlive its table.
+    void load_memos();
+};
+
+/// Whether a numeric field can hold the number, rounded to its decimals.
+bool fits(const Field& field, double number);
+
+/// Copies between records of two structures, by field name and with the memos. Fields that only
+/// one side has, whose types do not go together, or that count themselves up, are left alone.
+class FieldMap {
+public:
+    /// The fields named in `except` are left alone too.
+    FieldMap(const Structure& from, const Structure& to,
+             const std::vector<std::string_view>& except = {});
+
+    /// Throws `numeric_overflow` when a number is too wide for its new field.
+    void copy(const Record& from, Record& to) const;
+};
+
+}  // namespace zodovez

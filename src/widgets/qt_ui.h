@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "common/context.h"
+
+namespace zodovez {
+
+/// Shows message boxes and status lines with Qt.
+class QtUi final : public Ui {
+public:
+    /// From now on the status and details texts go to these controls.
+    void attach(QLineEdit* status, QLineEdit* details);
+
+    void warn(std::string_view title, std::string_view text) override;
+    bool ask(std::string_view title, std::string_view text) override;
+    void show_status(std::string_view text) override;
+    void show_details(std::string_view text) override;
+    /// Timers fire and a window can be asked to close in here, so a form stops its timers before
+    /// long work and puts off closing until that is over.
+    void repaint() override;
+
+private:
+    QPointer<QLineEdit> status_;
+    QPointer<QLineEdit> details_;
+    QElapsedTimer since_repaint_;
+};
+
+}  // namespace zodovez
