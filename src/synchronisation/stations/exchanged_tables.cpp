@@ -1,0 +1,36 @@
+#include "synchronisation/stations/exchanged_tables.h"
+
+#include <algorithm>
+
+namespace zodovez::synchronisation {
+
+const ExchangedTable* find_exchanged_table(std::string_view name) {
+    const auto found = std::ranges::find(exchanged_tables, name, &ExchangedTable::name);
+    return found == exchanged_tables.end() ? nullptr : &*found;
+}
+
+TableList::TableList(std::string_view text) {
+    for (const std::string_view name : split(text, ";")) {
+        if (!is_blank(name)) {
+            add(normalised(name));
+        }
+    }
+}
+
+void TableList::add(std::string_view name) {
+    if (!has(name)) {
+        names_.emplace_back(name);
+    }
+}
+
+void TableList::add(const TableList& others) {
+    for (const std::string& name : others.names_) {
+        add(name);
+    }
+}
+
+bool TableList::has(std::string_view name) const {
+    return std::ranges::find(names_, name) != names_.end();
+}
+
+}  // namespace zodovez::synchronisation
