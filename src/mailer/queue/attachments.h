@@ -11,6 +11,8 @@
 
 namespace zodovez::mailer {
 
+inline constexpr std::size_t most_attachments = 255;
+
 struct Attachment {
     std::string name;  ///< of received mail: outside input, not yet checked
     std::string bytes;

@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "common/context.h"
 #include "mailer/queue/mail.h"
+#include "mailer/queue/mail_lock.h"
+#include "table/table.h"
 
 namespace zodovez::mailer {
 
@@ -25,7 +28,22 @@ public:
 
     /// Takes the mail given last out of the inbox for good. Call it once the mail is safely stored
     /// or refused for good; without it, a later pass gives the mail again.
+    /// Throws when it cannot.
     void confirm();
+
+private:
+    std::optional<ReceivedMail> next_mail(Table& inbox);
+    /// Where the row given last stands now, or 0: others may pack the inbox between our visits.
+    RecordNumber last_position(const Table& inbox) const;
+    void tidy();
+
+    Context& context_;
+    std::string account_;
+    std::unordered_set<std::string> given_;
+    std::string last_id_;
+    RecordNumber last_position_ = 0;
+    /// Held while the caller has a mail in hand, so that no other program is given the same.
+    std::optional<MailLock> in_hand_;
 };
 
 }  // namespace zodovez::mailer

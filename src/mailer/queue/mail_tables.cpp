@@ -1,0 +1,112 @@
+#include "mailer/queue/mail_tables.h"
+
+#include "base/text.h"
+#include "common/waits.h"
+#include "platform/file_system.h"
+
+namespace zodovez::mailer {
+namespace {
+
+constexpr int attempts_to_open = 10;
+constexpr std::chrono::milliseconds between_attempts{100};
+
+std::vector<Field> queue_fields() {
+    return {Field::text("KONTO", 250),   Field::text("EMAILTO", 250), Field::text("EMAILCC", 250),
+            Field::text("SUBJECT", 250), Field::memo("MSG"),          Field::memo("ANLAGEN"),
+            Field::text("IDNUMMER", 25)};
+}
+
+std::optional<Table> open_once(Context& context, const Path& path, const Structure& structure) {
+    try {
+        return Table::open_or_create(path, structure, Access::shared);
+    } catch (const Error& error) {
+        if (error.number() != ErrorNumber::memo_damaged &&
+            error.number() != ErrorNumber::table_damaged) {
+            throw;
+        }
+        errhand(context, error);
+    }
+    for (const auto& file : files_of_table(path)) {
+        platform::rename(file, file.with_suffix(".BAD"));
+    }
+    return Table::open_or_create(path, structure, Access::shared);
+}
+
+void require_lock(bool granted, const Table& table) {
+    if (!granted) {
+        throw Error(ErrorNumber::locked, table.path().name() + " ist gesperrt.");
+    }
+}
+
+bool remove_even_if_read_only(const Path& file) {
+    platform::set_read_only(file, false);
+    return platform::remove_file(file);
+}
+
+}  // namespace
+
+Structure queue_structure() { return Structure(queue_fields()); }
+
+Structure journal_structure() {
+    auto fields = queue_fields();
+    fields.insert(fields.end(), {Field::logical("GESENDET"), Field::logical("MAILOUT"),
+                                 Field::date("DATUM"), Field::text("UHRZEIT", 8)});
+    return Structure(std::move(fields));
+}
+
+std::optional<Table> try_open_or_renew(Context& context, std::string_view name,
+                                       const Structure& structure) {
+    for (int attempts = 1;; ++attempts) {
+        auto table = open_once(context, context.folder / name, structure);
+        if (table || attempts == attempts_to_open) {
+            return table;
+        }
+        for (const auto& file : files_of_table(context.folder / name)) {
+            platform::set_read_only(file, false);
+        }
+        wait_for_others(context, between_attempts);
+    }
+}
+
+Table open_or_renew(Context& context, std::string_view name, const Structure& structure) {
+    auto table = try_open_or_renew(context, name, structure);
+    if (!table) {
+        throw Error(ErrorNumber::access_denied,
+                    concat(name, " wird von einem anderen Programm benutzt."));
+    }
+    return std::move(*table);
+}
+
+void append_row(Table& table, const Record& row) {
+    require_lock(table.append(row).has_value(), table);
+}
+
+void update_row(Table& table, RecordNumber position, const std::function<void(Record&)>& change) {
+    require_lock(table.update(position, change), table);
+}
+
+void remove_row(Table& table, RecordNumber position) {
+    require_lock(table.remove(position), table);
+}
+
+bool is_for(const Record& row, std::string_view account) {
+    if (row.structure().find("KONTO") == nullptr) {
+        return true;
+    }
+    const std::string owner = row.trimmed("KONTO");
+    return owner.empty() || equal_ignoring_case(owner, trim(account));
+}
+
+bool discard_if_empty(const Path& table) {
+    if (platform::file_exists(table)) {
+        const auto alone = Table::try_open(table, Access::exclusive);
+        if (!alone || !alone->records().at_end()) {
+            return false;
+        }
+    }
+    // A memo file that is left alone harms nobody, but a table without one is damaged.
+    return remove_even_if_read_only(table) &&
+           remove_even_if_read_only(table.with_extension(".FPT"));
+}
+
+}  // namespace zodovez::mailer

@@ -1,0 +1,59 @@
+#include "mailer/queue/mailer_program.h"
+
+#include "base/text.h"
+#include "common/messages.h"
+#include "common/waits.h"
+#include "platform/file_system.h"
+
+namespace zodovez::mailer {
+namespace {
+
+constexpr std::chrono::milliseconds patience_for_start{11'000};
+constexpr std::chrono::milliseconds between_probes{50};
+
+/// A program that works in a folder WEBSHOP or SHOP finds the mailer above it.
+Path mailer_path(const Path& folder) {
+    Path here = folder / "MAILER.EXE";
+    if (platform::file_exists(here)) {
+        return here;
+    }
+    auto names = split(here.utf8(), "/");
+    std::erase_if(names, [](std::string_view name) {
+        return equal_ignoring_case(name, "WEBSHOP") || equal_ignoring_case(name, "SHOP");
+    });
+    return Path::from_utf8(join(names, "/"));
+}
+
+}  // namespace
+
+bool istmaileran(Context& context) {
+    return context.launcher.service_answers(mailer_service, context.folder);
+}
+
+bool runmailer(Context& context) {
+    if (istmaileran(context)) {
+        return false;
+    }
+    const Path program = mailer_path(context.folder);
+    if (!platform::file_exists(program)) {
+        warnung(context, viewtext(context, 2580) + upper(program.text()) + viewtext(context, 2581));
+        return false;
+    }
+    return attempt(context, [&] { context.launcher.start(program, context.folder); });
+}
+
+void warte_auf_mailer(Context& context) {
+    intern_meldung(context, "[300] Warte auf Mailer...");
+    for (auto left = patience_for_start;
+         left.count() > 0 && !istmaileran(context) && context.launcher.last_started_runs();
+         left -= between_probes) {
+        wait_for_others(context, between_probes);
+    }
+    intern_meldung(context, "[301] Warte auf Mailerende...");
+    while (istmaileran(context)) {
+        wait_for_others(context, between_probes);
+    }
+    intern_meldung(context, "[301]");
+}
+
+}  // namespace zodovez::mailer
