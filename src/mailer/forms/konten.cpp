@@ -1,0 +1,125 @@
+#include "mailer/forms/konten.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <algorithm>
+
+#include "base/text.h"
+#include "common/messages.h"
+#include "mailer/forms/konten2.h"
+#include "widgets/qt_text.h"
+
+namespace zodovez::mailer {
+namespace {
+
+QTreeWidget* make_list(QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName("List1");
+    list->setHeaderLabels({"Konto", "Typ"});
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->header()->setSectionsMovable(false);
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    list->setMinimumSize(list->fontMetrics().averageCharWidth() * 55,
+                         list->fontMetrics().height() * 14);
+    return list;
+}
+
+}  // namespace
+
+bool ekontenverwaltung(Context& context, QWidget* parent) {
+    if (!prepare_account_file(context)) {
+        return false;
+    }
+    Konten(context, platform::dial_up_entries(), parent).exec();
+    return true;
+}
+
+Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
+    : QDialog(parent), context_(context), lans_(std::move(lans)), list_(make_list(this)) {
+    setObjectName("konten");
+    setWindowTitle(to_qt(viewtext(context, 3662)));
+    setModal(true);
+
+    add_ = add_button("Command1", "Hin\\<zufügen"_1252, [this] {
+        if (prepare_account_file(context_)) {
+            edit(AccountEditor(context_));
+        }
+    });
+    remove_ = add_button("Command2", "\\<Entfernen", [this] {
+        remove_account(context_, kauswahl());
+        reload(kauswahl());
+    });
+    properties_ = add_button("Command3", "E\\<igenschaften", [this] { edit_selected(); });
+    make_default_ = add_button("Command4", "Als \\<Standard", [this] {
+        make_default_account(context_, kauswahl());
+        reload(kauswahl());
+    });
+    auto* close = add_button("Command5", "\\<Schließen"_1252, [this] { accept(); });
+
+    auto* buttons = new QVBoxLayout;
+    for (auto* button : {add_, remove_, properties_, make_default_}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { update_buttons(); });
+    connect(list_, &QTreeWidget::doubleClicked, this, [this] { edit_selected(); });
+    reload({});
+}
+
+QPushButton* Konten::add_button(const char* name, std::string_view text,
+                                std::function<void()> action) {
+    auto* button = new QPushButton(caption(text), this);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    return button;
+}
+
+void Konten::edit(AccountEditor editor) {
+    Konten2(context_, editor, lans_, this).exec();
+    const std::string& name = editor.account().konto;
+    reload(name.empty() ? kauswahl() : name);
+}
+
+void Konten::edit_selected() { edit(AccountEditor(context_, kauswahl())); }
+
+void Konten::reload(std::string_view selection) {
+    list_->clear();
+    accounts_ = list_accounts(context_);
+    for (const auto& account : accounts_) {
+        list_->addTopLevelItem(new QTreeWidgetItem({to_qt(account.name), to_qt(account.type)}));
+    }
+    const auto wanted = std::ranges::find_if(
+        accounts_, [&](const auto& account) { return trim(account.name) == trim(selection); });
+    const auto row = wanted == accounts_.end() ? 0 : wanted - accounts_.begin();
+    list_->setCurrentItem(list_->topLevelItem(static_cast<int>(row)));
+    update_buttons();
+    if (accounts_.empty()) {
+        add_->setFocus();
+    }
+}
+
+void Konten::update_buttons() {
+    const ListedAccount* account = selected();
+    list_->setEnabled(!accounts_.empty());
+    remove_->setEnabled(account != nullptr);
+    properties_->setEnabled(account != nullptr);
+    make_default_->setEnabled(account != nullptr && !account->is_default);
+}
+
+const ListedAccount* Konten::selected() const {
+    const int row = list_->currentIndex().row();
+    return row < 0 ? nullptr : &accounts_[static_cast<std::size_t>(row)];
+}
+
+std::string Konten::kauswahl() const {
+    const ListedAccount* account = selected();
+    return account != nullptr ? account->name : "";
+}
+
+}  // namespace zodovez::mailer
