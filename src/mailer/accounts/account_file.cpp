@@ -27,8 +27,10 @@ void write_account_file(const Places& places, std::string_view text) {
 }
 
 /// Reads the file just before writing it, so that what another program has saved stays.
-bool change_account_file(Context& context, const std::function<std::string(std::string_view)>& change) {
-    if (attempt(context, [&] { write_account_file(context, change(read_account_file(context))); })) {
+bool change_account_file(Context& context,
+                         const std::function<std::string(std::string_view)>& change) {
+    if (attempt(context,
+                [&] { write_account_file(context, change(read_account_file(context))); })) {
         return true;
     }
     warnung(context, concat("Die Datei '", context.windows.for_reading(account_file_name).text(),
@@ -69,9 +71,11 @@ std::optional<Account> load_account(Context& context, std::string_view name, Req
     if (ini.empty()) {
         warnung(context, viewtext(context, 2585));
     } else if (section_block(ini, name).empty()) {
-        warnung(context,
-                concat("[", trim(name),
-                       "] Das Konto konnte nicht in der Initialisierung gefunden werden! Weiter mit 'OK'..."));
+        warnung(
+            context,
+            concat(
+                "[", trim(name),
+                "] Das Konto konnte nicht in der Initialisierung gefunden werden! Weiter mit 'OK'..."));
     } else if (!account) {
         warnung(context, viewtext(context, 2584));
     }
@@ -127,7 +131,8 @@ void make_default_account(Context& context, std::string_view name) {
 
 void remove_account(Context& context, std::string_view name) {
     if (has_section(context, name) &&
-        meldung(context, concat("[", trim(name), "] Soll der Eintrag wirklich gelöscht werden?"_1252))) {
+        meldung(context,
+                concat("[", trim(name), "] Soll der Eintrag wirklich gelöscht werden?"_1252))) {
         change_account_file(context, [&](auto ini) { return without_account(ini, name); });
     }
 }

@@ -13,8 +13,9 @@ namespace {
 
 constexpr std::string_view header_start = "[E-Mail-Konto:";
 constexpr std::array<std::string_view, 12> keys = {
-    "anzeigename", "emailadresse",  "pop3",               "smtphost",  "kontoname", "kennwort",
-    "verbindung",  "lanverbindung", "wahlwiederholungen", "wahlpause", "auflegen",  "empfangen"};
+    "anzeigename",        "emailadresse", "pop3",       "smtphost",
+    "kontoname",          "kennwort",     "verbindung", "lanverbindung",
+    "wahlwiederholungen", "wahlpause",    "auflegen",   "empfangen"};
 
 using Values = std::map<std::string, std::string, std::less<>>;
 
@@ -119,7 +120,8 @@ std::string_view section_block(std::string_view ini, std::string_view name) {
     return {};
 }
 
-std::optional<Account> parse_account(std::string_view ini, std::string_view name, Required required) {
+std::optional<Account> parse_account(std::string_view ini, std::string_view name,
+                                     Required required) {
     const Values values = values_in(section_block(ini, name));
     if (!is_complete(values, required)) {
         return std::nullopt;
@@ -142,19 +144,18 @@ std::optional<Account> parse_account(std::string_view ini, std::string_view name
 std::string section_text(const Account& account, std::string_view yes, std::string_view no) {
     const auto flag = [&](bool on) { return std::string(on ? yes : no); };
     const auto password = trim(account.kennwort);
-    const std::array<std::string, keys.size()> values = {
-        account.anzeigename,
-        account.emailadresse,
-        account.pop3,
-        account.smtphost,
-        account.kontoname,
-        password.empty() ? "" : gencode(password),
-        account.verbindung,
-        flag(account.lanverbindung),
-        std::to_string(account.wahlwiederholungen),
-        std::to_string(account.wahlpause),
-        flag(account.auflegen),
-        flag(account.empfangen)};
+    const std::array<std::string, keys.size()> values = {account.anzeigename,
+                                                         account.emailadresse,
+                                                         account.pop3,
+                                                         account.smtphost,
+                                                         account.kontoname,
+                                                         password.empty() ? "" : gencode(password),
+                                                         account.verbindung,
+                                                         flag(account.lanverbindung),
+                                                         std::to_string(account.wahlwiederholungen),
+                                                         std::to_string(account.wahlpause),
+                                                         flag(account.auflegen),
+                                                         flag(account.empfangen)};
 
     std::string text = concat(header_start, trim(account.konto), "]", crlf);
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -163,7 +164,8 @@ std::string section_text(const Account& account, std::string_view yes, std::stri
     return text.append(crlf);
 }
 
-std::string with_section(std::string_view ini, std::string_view replaced, std::string_view section) {
+std::string with_section(std::string_view ini, std::string_view replaced,
+                         std::string_view section) {
     if (!replaced.empty()) {
         return tidied(replace_all(ini, replaced, section));
     }

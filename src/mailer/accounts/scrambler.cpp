@@ -15,8 +15,8 @@ constexpr char first_filler = 'A';
 }  // namespace
 
 bool can_scramble(std::string_view password) {
-    return std::ranges::all_of(password,
-                               [](unsigned char code) { return code >= ' ' && code + offset <= 255; });
+    return std::ranges::all_of(
+        password, [](unsigned char code) { return code >= ' ' && code + offset <= 255; });
 }
 
 std::string gencode(std::string_view password) {

@@ -173,11 +173,13 @@ void Konten2::add_connection_page(std::span<const std::string> lans) {
     phonebook->addRow("Telefonbucheintrag:", verbindung_);
     rows->addRow(phonebook);
 
-    auflegen_ = add_check_box(rows, "Verbindung nach der Übertragung beenden"_1252, account.auflegen);
+    auflegen_ =
+        add_check_box(rows, "Verbindung nach der Übertragung beenden"_1252, account.auflegen);
     wahlwiederholungen_ = add_spinner(rows, "Spinner1", "maximale Anzahl von Anwahlversuchen:", 1,
                                       10, account.wahlwiederholungen);
-    wahlpause_ = add_spinner(rows, "Spinner2", "Wartezeit zwischen den Anwahlversuchen (Sekunden):",
-                             5, 300, account.wahlpause);
+    wahlpause_ =
+        add_spinner(rows, "Spinner2", "Wartezeit zwischen den Anwahlversuchen (Sekunden):", 5, 300,
+                    account.wahlpause);
 }
 
 QLayout* Konten2::make_buttons() {
@@ -225,9 +227,11 @@ bool Konten2::save() {
         if (!from_qt(box.edit->text())) {
             pages_->setCurrentWidget(box.page);
             box.edit->setFocus();
-            warnung(context_,
-                    concat("Das Feld '", box.label,
-                           "' enthält ein Zeichen, das nicht gespeichert werden kann! Weiter mit 'OK'..."_1252));
+            warnung(
+                context_,
+                concat(
+                    "Das Feld '", box.label,
+                    "' enthält ein Zeichen, das nicht gespeichert werden kann! Weiter mit 'OK'..."_1252));
             return false;
         }
     }

@@ -25,7 +25,8 @@ std::string pack_attachments(std::span<const Attachment> attachments);
 /// The first 255 files of a container. Throws `bad_input` when an entry is cut or malformed.
 std::vector<Attachment> unpack_attachments(std::string_view container);
 
-/// The container of these files, each under its name without folder. Throws when one cannot be read.
+/// The container of these files, each under its name without folder. Throws when one cannot be
+/// read.
 std::string dateiadd(std::span<const Path> files);
 
 }  // namespace zodovez::mailer

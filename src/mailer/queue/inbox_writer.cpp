@@ -11,7 +11,8 @@ namespace {
 
 /// The server key in a line of the seen list, if the line is the account's.
 std::string key_in(std::string_view line, std::string_view account) {
-    return std::string(equal_ignoring_case(after(line, " "), trim(account)) ? before(line, " ") : "");
+    return std::string(equal_ignoring_case(after(line, " "), trim(account)) ? before(line, " ")
+                                                                            : "");
 }
 
 void strike_from_seen_list(const Path& list, std::string_view account, const ServerKeys& keys) {
@@ -22,7 +23,8 @@ void strike_from_seen_list(const Path& list, std::string_view account, const Ser
     if (struck == 0) {
         return;
     }
-    if (const std::string rest = join(lines, crlf); !is_blank(rest) || !platform::remove_file(list)) {
+    if (const std::string rest = join(lines, crlf);
+        !is_blank(rest) || !platform::remove_file(list)) {
         platform::replace_file(list, rest);
     }
 }
@@ -73,7 +75,8 @@ void forget_server_keys(Context& context, std::string_view account, const Server
         Table inbox = open_inbox(context);
         for (const Record& row : inbox.records()) {
             if (is_for(row, account) && keys.contains(row.trimmed("SERVERID"))) {
-                update_row(inbox, row.position(), [](Record& stored) { stored.set_blank("SERVERID"); });
+                update_row(inbox, row.position(),
+                           [](Record& stored) { stored.set_blank("SERVERID"); });
             }
         }
     }

@@ -134,7 +134,8 @@ std::vector<Fields> record_lines(const Record& record) {
     std::vector<Fields> lines(shortest_memo.value_or(1));
     for (std::size_t line = 0; line < lines.size(); ++line) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            lines[line].push_back({fields[i].name, line < columns[i].size() ? columns[i][line] : ""});
+            lines[line].push_back(
+                {fields[i].name, line < columns[i].size() ? columns[i][line] : ""});
         }
     }
     return lines;

@@ -43,8 +43,9 @@ void append_to_queue(Context& context, const Record& row) {
 void append_to_journal(Context& context, const Record& queued) {
     auto journal = try_open_or_renew(context, journal_name, journal_structure());
     if (!journal) {
-        log_error(context, ErrorNumber::locked,
-                  "POSTOUT.DBF ist in Benutzung. Der Versand einer E-Mail wird nicht überwacht."_1252);
+        log_error(
+            context, ErrorNumber::locked,
+            "POSTOUT.DBF ist in Benutzung. Der Versand einer E-Mail wird nicht überwacht."_1252);
         return;
     }
     const DateTime now = context.clock.now();
