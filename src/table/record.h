@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,18 @@
 #include "table/structure.h"
 
 namespace zodovez {
+
+namespace storage {
+
+class DataFile;
+class MemoFile;
+
+struct Memo {
+    std::uint32_t type = 1;
+    std::string bytes;
+};
+
+}  // namespace storage
 
 /// Counted from 1.
 using RecordNumber = std::uint32_t;
@@ -23,7 +36,12 @@ public:
     FieldKey(const std::string& name) : name_(name) {}
 
     const Field& in(const Structure& structure) const {
-        return field_ != nullptr ? *field_ : structure.field(name_);
+        if (field_ == nullptr) {
+            return structure.field(name_);
+        }
+        const auto own = structure.fields();
+        const bool is_own = field_->index < own.size() && &own[field_->index] == field_;
+        return is_own ? *field_ : structure.field(field_->name);
     }
 
 private:
@@ -39,10 +57,10 @@ public:
     /// A blank record that belongs to no table yet.
     explicit Record(Structure structure);
 
-    const Structure& structure() const;
+    const Structure& structure() const { return structure_; }
     /// Where the record stands in its table; 0 for one that was not read from a table.
-    RecordNumber position() const;
-    bool deleted() const;
+    RecordNumber position() const { return position_; }
+    bool deleted() const { return bytes_.front() == '*'; }
 
     /// A character field with its padding, or a whole memo.
     std::string text(FieldKey field) const;
@@ -54,6 +72,8 @@ public:
     Value value(FieldKey field) const;
     /// The field's bytes as they are stored, valid until the record changes.
     std::string_view raw(FieldKey field) const;
+    /// A field that is NULL reads as blank.
+    bool is_null(FieldKey field) const;
 
     /// A text longer than a character field is cut; a memo takes any bytes.
     void set_text(FieldKey field, std::string_view text);
@@ -68,6 +88,34 @@ public:
     void assign(const Record& source);
     /// Reads all memos now, so that the record can outlive its table.
     void load_memos();
+    /// About how many bytes the record takes, with the memos that it holds.
+    std::size_t memory() const;
+
+private:
+    friend class FieldMap;
+    friend class storage::DataFile;
+
+    struct HeldMemo {
+        std::size_t field;
+        storage::Memo memo;
+    };
+
+    bool bit(std::size_t place) const;
+    void set_bit(std::size_t place, bool set);
+    /// The bytes that make the field's value.
+    std::string_view content(const Field& field) const;
+    /// Fills the field up with blanks.
+    void put(const Field& field, std::string_view bytes);
+    const storage::Memo* held_memo(const Field& field) const;
+    storage::Memo memo(const Field& field) const;
+    void set_memo(const Field& field, storage::Memo memo);
+
+    Structure structure_;
+    std::string bytes_;
+    RecordNumber position_ = 0;
+    /// Memos that were set or loaded. The others are in the file, where `bytes_` points.
+    std::vector<HeldMemo> held_memos_;
+    std::weak_ptr<const storage::MemoFile> memo_file_;
 };
 
 /// Whether a numeric field can hold the number, rounded to its decimals.
@@ -83,6 +131,27 @@ public:
 
     /// Throws `numeric_overflow` when a number is too wide for its new field.
     void copy(const Record& from, Record& to) const;
+
+private:
+    /// Neighbouring fields that are stored alike on both sides.
+    struct Run {
+        std::size_t from;
+        std::size_t to;
+        std::size_t length;
+    };
+    struct Conversion {
+        const Field* from;
+        const Field* to;
+    };
+
+    void add(const Field& from, const Field& to);
+    static void convert(const Conversion& fields, const Record& from, Record& to);
+
+    Structure from_;
+    Structure to_;
+    std::vector<std::string> except_;
+    std::vector<Run> runs_;
+    std::vector<Conversion> conversions_;
 };
 
 }  // namespace zodovez

@@ -16,6 +16,11 @@
 
 namespace zodovez {
 
+namespace storage {
+class OpenTable;
+class Walk;
+}  // namespace storage
+
 using platform::Access;
 
 /// One order of a table: a tag of its structural index, or a stand-alone index.
@@ -30,8 +35,8 @@ struct Tag {
 enum class Deleted { hidden, shown };
 
 /// A walk over records, for a range-based `for` or step by step. Its table must stay open, and may
-/// be written to meanwhile, by anybody. A walk in stored order reads ahead, so what it shows can be
-/// a moment old; `Table::lock` gives a record as it is now.
+/// be written to meanwhile, by anybody. A walk reads ahead, so what it shows of other programs'
+/// changes can be a moment old; `Table::lock` gives a record as it is now.
 class Cursor {
 public:
     class Iterator {
@@ -56,32 +61,59 @@ public:
 
     Iterator begin() { return Iterator(*this); }
     static std::default_sentinel_t end() { return {}; }
+
+private:
+    friend class Table;
+    explicit Cursor(std::unique_ptr<storage::Walk> walk);
+
+    std::unique_ptr<storage::Walk> walk_;
 };
 
 /// A locked record, read after the lock was taken. Must not outlive its table.
 class RecordLock {
 public:
-    RecordLock(RecordLock&& other) noexcept;
-    ~RecordLock();
+    RecordLock(RecordLock&& other) noexcept = default;
 
-    Record& record();
+    Record& record() { return record_; }
     /// Stores the changes made to `record()`, with its memos and in every tag.
     void write();
+
+private:
+    friend class Table;
+    RecordLock(storage::OpenTable& table, std::shared_ptr<const void> hold, RecordNumber position);
+    void write(bool deleted);
+    /// Reads `stored_` again if the record may have been written through the same table.
+    void refresh();
+
+    storage::OpenTable* table_;
+    std::shared_ptr<const void> hold_;
+    Record stored_;
+    Record record_;
+    /// The table's count of changes when `stored_` was read.
+    std::uint64_t read_at_;
 };
 
 /// Keeps all others from changing or appending records. Must not outlive its table.
 class TableLock {
 public:
-    TableLock(TableLock&& other) noexcept;
-    ~TableLock();
+    TableLock(TableLock&& other) noexcept = default;
+
+private:
+    friend class Table;
+    explicit TableLock(std::shared_ptr<const void> hold) : hold_(std::move(hold)) {}
+
+    std::shared_ptr<const void> hold_;
 };
 
 /// An open dBASE table with its memo file and structural index, shared with other programs.
 ///
 /// Every write keeps every tag right, or is refused with `index_not_computable` before a byte is
-/// changed. Record and table locks are tried twice. Damaged files throw an `Error` that names the
+/// changed. A refused record or table lock is tried again for a moment. Damaged files throw an `Error` that names the
 /// file and the fault: `table_damaged`, `memo_damaged` (also for a missing memo file) or
 /// `index_damaged`. Nothing is sure to be on the disk before `flush`.
+///
+/// Opening for writing mends the tags that a writer left unfinished. While others keep the table
+/// open that cannot be done, and every write is refused with `index_damaged`.
 class Table {
 public:
     /// Throws `file_missing` or, when the table is in use, `access_denied`.
@@ -132,6 +164,7 @@ public:
 
     /// Nothing when somebody else holds the record.
     std::optional<RecordLock> lock(RecordNumber position);
+    /// Throws `bad_argument` while this object holds a record.
     std::optional<TableLock> lock_table();
     /// Locks the record, hands it to `change` as it is now, and writes it. These three give false
     /// when the lock is refused.
@@ -160,6 +193,13 @@ public:
     /// What is wrong with the indexes: broken rules of the trees, and entries that disagree with
     /// the records. Empty when all is right.
     std::vector<std::string> check_indexes() const;
+
+private:
+    explicit Table(std::unique_ptr<storage::OpenTable> table);
+    bool set_deleted(RecordNumber position, bool deleted);
+
+    std::unique_ptr<storage::OpenTable> table_;
+    std::size_t batch_size_ = 16;
 };
 
 /// Appends the records of `from` that are not deleted to `to`, by field name and with their memos.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Integers as the files hold them. The callers see to it that the bytes exist.
+
+namespace zodovez::storage {
+
+template <class Integer>
+Integer little_endian(std::string_view bytes, std::size_t at, std::size_t size = sizeof(Integer)) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    }
+    return static_cast<Integer>(value);
+}
+
+template <class Integer>
+Integer big_endian(std::string_view bytes, std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < sizeof(Integer); ++i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return static_cast<Integer>(value);
+}
+
+inline unsigned byte_at(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+
+inline void put_little_endian(char* place, std::size_t size, std::uint64_t value) {
+    for (std::size_t i = 0; i < size; ++i) {
+        place[i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+inline void put_big_endian(char* place, std::size_t size, std::uint64_t value) {
+    for (std::size_t i = 0; i < size; ++i) {
+        place[size - 1 - i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+inline std::string little_endian_bytes(std::size_t size, std::uint64_t value) {
+    std::string bytes(size, '\0');
+    put_little_endian(bytes.data(), size, value);
+    return bytes;
+}
+
+inline std::string big_endian_bytes(std::size_t size, std::uint64_t value) {
+    std::string bytes(size, '\0');
+    put_big_endian(bytes.data(), size, value);
+    return bytes;
+}
+
+/// Eight bytes that sort as the numbers do.
+inline std::string sortable_number(double number) {
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(number == 0 ? 0.0 : number);
+    return big_endian_bytes(8, (bits & sign) != 0 ? ~bits : bits | sign);
+}
+
+inline double from_sortable_number(std::string_view bytes) {
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    const auto bits = big_endian<std::uint64_t>(bytes, 0);
+    return std::bit_cast<double>((bits & sign) != 0 ? bits ^ sign : ~bits);
+}
+
+/// The text up to its first zero byte.
+inline std::string_view until_zero(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+}  // namespace zodovez::storage

@@ -1,0 +1,138 @@
+#include "table/compound_page.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "table/bytes.h"
+
+namespace zodovez::storage {
+namespace {
+
+constexpr unsigned root_flag = 0x01;
+constexpr unsigned leaf_flag = 0x02;
+constexpr std::size_t interior_start = 12;
+constexpr std::size_t leaf_start = 24;
+constexpr std::size_t widest_leaf_entry = 6;
+
+/// How a leaf divides the integer that stands for each entry.
+struct Bits {
+    std::size_t record;
+    std::size_t shared;
+    std::size_t trail;
+    std::size_t bytes;
+};
+
+std::uint64_t mask(std::size_t bits) { return (std::uint64_t{1} << bits) - 1; }
+
+Bits bits_for(const Node& leaf) {
+    const std::size_t count = std::bit_width(leaf.shape().length);
+    const std::size_t needed = std::bit_width(leaf.largest_record()) + 2 * count;
+    const std::size_t bytes = std::max<std::size_t>(3, (needed + 7) / 8);
+    return {8 * bytes - 2 * count, count, count, bytes};
+}
+
+std::size_t used_bytes(const Node& node) {
+    if (node.leaf) {
+        return leaf_start + node.size() * bits_for(node).bytes + node.packed_key_bytes();
+    }
+    return interior_start + node.size() * (node.shape().length + 8);
+}
+
+void pack_interior(const Node& node, std::span<char> page) {
+    const std::size_t length = node.shape().length;
+    char* place = &page[interior_start];
+    for (std::size_t i = 0; i < node.size(); ++i, place += length + 8) {
+        node.entry(i).key.copy(place, length);
+        put_big_endian(place + length, 4, node.entry(i).record);
+        put_big_endian(place + length + 4, 4, node.child(i));
+    }
+}
+
+void pack_leaf(const Node& node, std::span<char> page) {
+    const Bits bits = bits_for(node);
+    put_little_endian(&page[12], 2, page_size - used_bytes(node));
+    put_little_endian(&page[14], 4, mask(bits.record));
+    put_little_endian(&page[18], 1, mask(bits.shared));
+    put_little_endian(&page[19], 1, mask(bits.trail));
+    put_little_endian(&page[20], 1, bits.record);
+    put_little_endian(&page[21], 1, bits.shared);
+    put_little_endian(&page[22], 1, bits.trail);
+    put_little_endian(&page[23], 1, bits.bytes);
+
+    char* place = &page[leaf_start];
+    char* keys = page.data() + page_size;
+    for (std::size_t i = 0; i < node.size(); ++i, place += bits.bytes) {
+        const Node::Slot slot = node.slot(i);
+        const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
+        put_little_endian(place, bits.bytes, slot.record | counts << bits.record);
+        const std::size_t stored = node.shape().length - slot.shared - slot.trail;
+        keys -= stored;
+        std::memcpy(keys, node.entry(i).key.data() + slot.shared, stored);
+    }
+}
+
+std::optional<Node> unpack_interior(std::string_view page, std::size_t count, Node node) {
+    const std::size_t length = node.shape().length;
+    if (interior_start + count * (length + 8) > page_size) {
+        return std::nullopt;
+    }
+    node.reserve(count);
+    for (std::size_t place = interior_start; node.size() < count; place += length + 8) {
+        node.push_back({page.substr(place, length), big_endian<RecordNumber>(page, place + length)},
+                       big_endian<Page>(page, place + length + 4));
+    }
+    return node;
+}
+
+std::optional<Node> unpack_leaf(std::string_view page, std::size_t count, Node node) {
+    const Bits bits{byte_at(page, 20), byte_at(page, 21), byte_at(page, 22), byte_at(page, 23)};
+    const std::size_t entries_end = leaf_start + count * bits.bytes;
+    if (count > 0 && (bits.bytes == 0 || bits.bytes > widest_leaf_entry || entries_end > page_size ||
+                      bits.record + bits.shared + bits.trail > 8 * bits.bytes)) {
+        return std::nullopt;
+    }
+    const KeyShape shape = node.shape();
+    std::string key(shape.length, shape.fill);
+    std::size_t keys = page_size;
+    node.reserve(count + 1);
+    for (std::size_t place = leaf_start; node.size() < count; place += bits.bytes) {
+        const auto value = little_endian<std::uint64_t>(page, place, bits.bytes);
+        const std::size_t shared = value >> bits.record & mask(bits.shared);
+        const std::size_t trail = value >> (bits.record + bits.shared) & mask(bits.trail);
+        const std::size_t stored = shape.length - shared - trail;
+        if (shared + trail > shape.length || stored > keys - entries_end) {
+            return std::nullopt;
+        }
+        keys -= stored;
+        std::memcpy(key.data() + shared, page.data() + keys, stored);
+        std::memset(key.data() + shared + stored, shape.fill, trail);
+        node.push_back({key, static_cast<RecordNumber>(value & mask(bits.record))});
+    }
+    return node;
+}
+
+}  // namespace
+
+bool fits_compound_page(const Node& node) { return used_bytes(node) <= page_size; }
+
+void pack_compound_page(const Node& node, std::span<char> page) {
+    put_little_endian(&page[0], 2, (node.root ? root_flag : 0) | (node.leaf ? leaf_flag : 0));
+    put_little_endian(&page[2], 2, node.size());
+    put_little_endian(&page[4], 4, node.left);
+    put_little_endian(&page[8], 4, node.right);
+    node.leaf ? pack_leaf(node, page) : pack_interior(node, page);
+}
+
+std::optional<Node> unpack_compound_page(std::string_view page, KeyShape shape) {
+    Node node(shape, (byte_at(page, 0) & leaf_flag) != 0);
+    node.root = (byte_at(page, 0) & root_flag) != 0;
+    node.left = little_endian<Page>(page, 4);
+    node.right = little_endian<Page>(page, 8);
+    const std::size_t count = little_endian<std::uint16_t>(page, 2);
+    return node.leaf ? unpack_leaf(page, count, std::move(node))
+                     : unpack_interior(page, count, std::move(node));
+}
+
+}  // namespace zodovez::storage

@@ -1,0 +1,266 @@
+#include "table/index_file.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <utility>
+
+#include "base/text.h"
+#include "table/bytes.h"
+
+namespace zodovez::storage {
+namespace {
+
+constexpr std::uint64_t lock_byte = 0x7FFFFFFE;
+constexpr std::size_t links_offset = 4;
+constexpr std::size_t cache_limit = std::size_t{20} << 20;
+constexpr std::size_t longest_write = std::size_t{256} << 10;
+
+}  // namespace
+
+IndexFile::IndexFile(File file, Access access)
+    : path_(file.path()),
+      file_(std::move(file)),
+      shared_(access != Access::exclusive),
+      trace_(path_) {}
+
+IndexFile::~IndexFile() {
+    try {
+        if (trace_.in_use()) {
+            const auto held = lock(LockKind::exclusive);
+            trace_.withdraw();
+        }
+    } catch (const Error&) {
+        // A trace without a mark does no harm, and the next writer removes it.
+    }
+}
+
+Error IndexFile::damage(std::string_view fault) const {
+    return file_error(ErrorNumber::index_damaged, path_,
+                      concat("Der Index ist beschädigt. "_1252, fault));
+}
+
+std::optional<ByteLock> IndexFile::lock(LockKind kind) {
+    trim_cache();
+    if (!shared_) {
+        return std::nullopt;
+    }
+    ByteLock held = wait_for_lock(file(), lock_byte, kind);
+    if (const Bookkeeping now = read_bookkeeping(); now != bookkeeping_) {
+        forget();
+        bookkeeping_ = now;
+    }
+    return held;
+}
+
+std::size_t IndexFile::page_count() {
+    if (!end_) {
+        end_ = (file().size() + page_size - 1) / page_size * page_size;
+    }
+    return *end_ / page_size;
+}
+
+Page IndexFile::root(Page header) {
+    auto known = roots_.find(header);
+    if (known == roots_.end()) {
+        const std::uint64_t pointer = little_endian<std::uint32_t>(read_exactly(header, 4), 0);
+        const std::uint64_t page = std::min<std::uint64_t>(pointer * pointer_unit(), no_page);
+        known = roots_.emplace(header, static_cast<Page>(page)).first;
+    }
+    return known->second;
+}
+
+void IndexFile::set_root(Page header, Page root) {
+    roots_[header] = root;
+    new_roots_.push_back(header);
+}
+
+const Node& IndexFile::node(Page page, KeyShape shape) { return cached(page, shape).node; }
+
+Node& IndexFile::change(Page page, KeyShape shape) {
+    return note_change(page, shape, Change::content);
+}
+
+Node& IndexFile::relink(Page page, KeyShape shape) {
+    return note_change(page, shape, Change::links);
+}
+
+void IndexFile::put(Page page, Node node) {
+    const auto [place, is_new] = cache_.emplace(page, Cached{std::move(node), Change::added});
+    if (!is_new) {
+        throw damage(fmt::format("Die Seite {} gilt als frei und ist belegt.", page));
+    }
+    weigh(place->second);
+    changed_.push_back(page);
+}
+
+Page IndexFile::add(Node node) {
+    const Page page = allocate();
+    put(page, std::move(node));
+    return page;
+}
+
+void IndexFile::release(Page page) {
+    if (const auto found = cache_.find(page); found != cache_.end()) {
+        memory_ -= found->second.memory;
+        cache_.erase(found);
+    }
+    std::erase(changed_, page);
+    released_.push_back(page);
+}
+
+bool IndexFile::cache_is_full() const { return memory_ > cache_limit; }
+
+void IndexFile::commit() {
+    std::ranges::sort(changed_);
+    write_pages(Change::added);
+    write_pages(Change::content);
+    for (const Page page : changed_) {
+        Cached& written = cache_.at(page);
+        if (std::exchange(written.change, Change::none) == Change::links && has_links()) {
+            file().write(page + links_offset, little_endian_bytes(4, written.node.left) +
+                                                  little_endian_bytes(4, written.node.right));
+        }
+    }
+    for (const Page header : new_roots_) {
+        file().write(header, little_endian_bytes(4, roots_.at(header) / pointer_unit()));
+    }
+    for (const Page page : released_) {
+        recycle(page);
+    }
+    changed_.clear();
+    new_roots_.clear();
+    released_.clear();
+    Bookkeeping& books = bookkeeping();
+    file().write(supply_offset,
+                 little_endian_bytes(4, books.supply) + big_endian_bytes(4, ++books.counter));
+}
+
+void IndexFile::trim_cache() {
+    if (!cache_is_full() || has_changes()) {
+        return;
+    }
+    std::erase_if(cache_, [this](const auto& item) {
+        memory_ -= item.second.node.leaf ? item.second.memory : 0;
+        return item.second.node.leaf;
+    });
+    if (memory_ > cache_limit / 2) {
+        forget_nodes();
+    }
+}
+
+void IndexFile::forget_nodes() {
+    cache_.clear();
+    memory_ = 0;
+}
+
+void IndexFile::forget() {
+    bookkeeping_.reset();
+    end_.reset();
+    roots_.clear();
+    forget_nodes();
+    changed_.clear();
+    released_.clear();
+    new_roots_.clear();
+}
+
+File& IndexFile::file() {
+    if (!file_) {
+        throw file_error(ErrorNumber::access_denied, path_, "Der Index ist nicht mehr offen.");
+    }
+    return *file_;
+}
+
+void IndexFile::replace_by(Replacement& replacement) {
+    forget();
+    replacement.take_place(std::exchange(file_, std::nullopt));
+    file_ = reclaim(path_);
+}
+
+std::string IndexFile::read_exactly(std::uint64_t offset, std::size_t length) {
+    std::string bytes = read_bytes(file(), offset, length);
+    if (bytes.size() < length) {
+        throw damage(fmt::format("Die Seite {} liegt außerhalb der Datei."_1252, offset));
+    }
+    return bytes;
+}
+
+std::uint32_t IndexFile::supply() { return bookkeeping().supply; }
+
+void IndexFile::set_supply(std::uint32_t supply) { bookkeeping().supply = supply; }
+
+Page IndexFile::extend(std::size_t bytes) {
+    const std::uint64_t start = page_count() * page_size;
+    require_room(file(), start + bytes);
+    end_ = start + bytes;
+    return static_cast<Page>(start);
+}
+
+IndexFile::Bookkeeping IndexFile::read_bookkeeping() {
+    std::string bytes = read_bytes(file(), supply_offset, 8);
+    bytes.resize(8);
+    return {little_endian<std::uint32_t>(bytes, 0), big_endian<std::uint32_t>(bytes, 4)};
+}
+
+IndexFile::Bookkeeping& IndexFile::bookkeeping() {
+    if (!bookkeeping_) {
+        bookkeeping_ = read_bookkeeping();
+    }
+    return *bookkeeping_;
+}
+
+IndexFile::Cached& IndexFile::cached(Page page, KeyShape shape) {
+    auto found = cache_.find(page);
+    if (found == cache_.end()) {
+        if (page == 0 || page % page_size != 0) {
+            throw damage(fmt::format("Der Verweis auf {} trifft keine Seite.", page));
+        }
+        found = cache_.emplace(page, Cached{unpack(read_exactly(page, page_size), shape)}).first;
+        weigh(found->second);
+    }
+    if (found->second.node.shape() != shape) {
+        throw damage(fmt::format("Die Seite {} gehört zu zwei Schlüsseln."_1252, page));
+    }
+    return found->second;
+}
+
+Node& IndexFile::note_change(Page page, KeyShape shape, Change change) {
+    Cached& found = cached(page, shape);
+    if (found.change == Change::none) {
+        changed_.push_back(page);
+    }
+    found.change = std::max(found.change, change);
+    weigh(found);
+    return found.node;
+}
+
+void IndexFile::weigh(Cached& cached) {
+    memory_ = memory_ - cached.memory + cached.node.memory();
+    cached.memory = cached.node.memory();
+}
+
+/// Pages that follow each other go out in one write.
+void IndexFile::write_pages(Change change) {
+    std::string run;
+    std::uint64_t start = 0;
+    for (const Page page : changed_) {
+        const Cached& found = cache_.at(page);
+        if (found.change != change) {
+            continue;
+        }
+        if (!run.empty() && (page != start + run.size() || run.size() >= longest_write)) {
+            file().write(start, run);
+            run.clear();
+        }
+        if (!fits(found.node)) {
+            throw damage(fmt::format("Die Seite {} ist überfüllt."_1252, page));
+        }
+        start = run.empty() ? page : start;
+        run.resize(run.size() + page_size);
+        pack(found.node, std::span(run).last(page_size));
+    }
+    if (!run.empty()) {
+        file().write(start, run);
+    }
+}
+
+}  // namespace zodovez::storage

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "table/file_access.h"
+#include "table/node.h"
+#include "table/trace.h"
+
+namespace zodovez::storage {
+
+/// The pages of an index file, cached. Changes stay in memory until `commit`. The two formats
+/// differ in how a page is packed; both begin a tree's header with its root, and keep in bytes 4
+/// to 11 of the file where new pages come from and a counter of changes.
+class IndexFile {
+public:
+    IndexFile(File file, Access access);
+    IndexFile(const IndexFile&) = delete;
+    IndexFile& operator=(const IndexFile&) = delete;
+    virtual ~IndexFile();
+
+    const Path& path() const { return path_; }
+    Trace& trace() { return trace_; }
+    Error damage(std::string_view fault) const;
+
+    /// Begins an operation: locks the file, unless it is open exclusively, and drops what other
+    /// programs have changed. The nodes of earlier operations may be gone.
+    std::optional<ByteLock> lock(LockKind kind);
+
+    /// No path through a sound tree is longer.
+    std::size_t page_count();
+    Page root(Page header);
+    void set_root(Page header, Page root);
+
+    const Node& node(Page page, KeyShape shape);
+    /// The node, to be written at the next commit.
+    Node& change(Page page, KeyShape shape);
+    /// The node, of which only the links to its neighbours will be written. Its entries might not
+    /// fit the page the way we pack them.
+    Node& relink(Page page, KeyShape shape);
+    /// A page for `put`.
+    virtual Page allocate() = 0;
+    void put(Page page, Node node);
+    Page add(Node node);
+    void release(Page page);
+
+    bool has_changes() const { return !changed_.empty() || !new_roots_.empty(); }
+    bool cache_is_full() const;
+    /// Writes the changes, new pages before those that point to them, and raises the counter.
+    void commit();
+    /// Drops the leaves, or everything, from a cache that is full and has no changes.
+    void trim_cache();
+    /// Drops the nodes of a cache that has no changes.
+    void forget_nodes();
+    /// Drops the cache with all changes.
+    void forget();
+    void flush() { file().flush(); }
+
+    virtual bool fits(const Node& node) const = 0;
+    /// Whether the nodes tell their neighbours and mark the root.
+    virtual bool has_links() const = 0;
+    /// The pages that wait to be used again. Throws `index_damaged` for a broken chain.
+    virtual std::vector<Page> free_pages() { return {}; }
+
+protected:
+    static constexpr std::size_t supply_offset = 4;
+
+    File& file();
+    /// Closes the file, if the system demands it, to let `replacement` take its place.
+    void replace_by(Replacement& replacement);
+    std::string read_exactly(std::uint64_t offset, std::size_t length);
+    /// Bytes 4 to 7 of the file as they will be after the next commit.
+    std::uint32_t supply();
+    void set_supply(std::uint32_t supply);
+    /// Room behind all pages.
+    Page extend(std::size_t bytes);
+
+private:
+    enum class Change { none, links, content, added };
+    struct Cached {
+        Node node;
+        Change change = Change::none;
+        std::size_t memory = 0;
+    };
+    struct Bookkeeping {
+        std::uint32_t supply;
+        std::uint32_t counter;
+        friend bool operator==(const Bookkeeping&, const Bookkeeping&) = default;
+    };
+
+    /// What a stored root pointer is multiplied by to give a byte offset.
+    virtual std::size_t pointer_unit() const = 0;
+    virtual Node unpack(std::string_view page, KeyShape shape) const = 0;
+    /// The page holds zeros.
+    virtual void pack(const Node& node, std::span<char> page) const = 0;
+    virtual void recycle(Page page) = 0;
+
+    Bookkeeping read_bookkeeping();
+    Bookkeeping& bookkeeping();
+    Cached& cached(Page page, KeyShape shape);
+    Node& note_change(Page page, KeyShape shape, Change change);
+    void weigh(Cached& cached);
+    void write_pages(Change change);
+
+    Path path_;
+    /// Empty only when the file could not be had back after it was replaced.
+    std::optional<File> file_;
+    bool shared_;
+    Trace trace_;
+    std::optional<Bookkeeping> bookkeeping_;
+    std::optional<std::uint64_t> end_;
+    std::map<Page, Page> roots_;
+    std::unordered_map<Page, Cached> cache_;
+    std::size_t memory_ = 0;
+    std::vector<Page> changed_;
+    std::vector<Page> released_;
+    std::vector<Page> new_roots_;
+};
+
+}  // namespace zodovez::storage

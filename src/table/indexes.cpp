@@ -1,0 +1,215 @@
+#include "table/indexes.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <utility>
+
+#include "base/text.h"
+
+namespace zodovez::storage {
+namespace {
+
+/// Without its file a table has no tag that could go stale.
+std::unique_ptr<CompoundIndex> open_structural(const DataFile& data) {
+    if ((data.header().flags & TableHeader::structural_index_flag) == 0) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<CompoundIndex>(File::open(index_path(data.path()), data.access()),
+                                               data.access());
+    } catch (const Error& error) {
+        if (error.number() != ErrorNumber::file_missing) {
+            throw;
+        }
+        return nullptr;
+    }
+}
+
+void apply(RecordNumber first, const KeyChange& change) {
+    if (change.old_key) {
+        change.order->withdraw({*change.old_key, first + change.ordinal});
+    }
+    if (change.new_key) {
+        change.order->enter({*change.new_key, first + change.ordinal});
+    }
+}
+
+}  // namespace
+
+Indexes::Indexes(DataFile& data) : data_(&data), structural_(open_structural(data)) {
+    if (structural_) {
+        const auto lock = structural_->lock(LockKind::shared);
+        for (TagDefinition& definition : structural_->read_tags()) {
+            orders_.push_back(std::make_shared<Order>(data, *structural_, std::move(definition)));
+        }
+    }
+    list_tags();
+}
+
+Indexes::~Indexes() {
+    try {
+        commit_deferred();
+    } catch (const Error&) {
+        // The next user of the stand-alone index finds it out of step and builds it anew.
+    }
+}
+
+const std::shared_ptr<Order>& Indexes::order_of(const Tag& tag) const {
+    auto found = std::ranges::find_if(tags_, [&](const Tag& own) { return &own == &tag; });
+    if (found == tags_.end()) {
+        found = std::ranges::find(tags_, upper(tag.name), &Tag::name);
+    }
+    if (found == tags_.end()) {
+        throw file_error(ErrorNumber::bad_argument, data_->path(),
+                         fmt::format("Es gibt keinen Schlüssel '{}'."_1252, tag.name));
+    }
+    return orders_[found - tags_.begin()];
+}
+
+std::optional<ByteLock> Indexes::lock_for_reading(const Order& order) {
+    if (is_deferred(order.file())) {
+        mend_if_needed(order.file());
+    }
+    return order.file().lock(LockKind::shared);
+}
+
+void Indexes::prepare_append() {
+    for (const auto& order : orders_) {
+        confirm_keys(*order);
+    }
+}
+
+std::vector<KeyChange> Indexes::keys_for_append(std::string_view staged) const {
+    std::vector<KeyChange> changes;
+    if (orders_.empty()) {
+        return changes;
+    }
+    const std::size_t length = data_->structure().record_length();
+    changes.reserve(staged.size() / length * orders_.size());
+    Record record(data_->structure());
+    for (RecordNumber ordinal = 0; ordinal < staged.size() / length; ++ordinal) {
+        data_->load(record, 0, staged.substr(ordinal * length, length));
+        for (const auto& order : orders_) {
+            if (auto key = order->key_of(record)) {
+                changes.push_back({order.get(), ordinal, std::nullopt, std::move(key)});
+            }
+        }
+    }
+    return changes;
+}
+
+std::vector<KeyChange> Indexes::keys_for_update(const Record& stored, const Record& changed) {
+    std::vector<KeyChange> changes;
+    for (const auto& order : orders_) {
+        if (!order->keys().may_differ(stored, changed)) {
+            continue;
+        }
+        confirm_keys(*order);
+        KeyChange change{order.get(), 0, order->key_of(stored), order->key_of(changed)};
+        if (change.old_key != change.new_key) {
+            changes.push_back(std::move(change));
+        }
+    }
+    return changes;
+}
+
+void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
+                    const std::function<void()>& write_records) {
+    std::vector<IndexFile*> concerned = files();
+    std::erase_if(concerned, [&](const IndexFile* file) {
+        return std::ranges::none_of(
+            changes, [&](const KeyChange& change) { return &change.order->file() == file; });
+    });
+    std::vector<std::optional<ByteLock>> locks;
+    for (IndexFile* file : concerned) {
+        locks.push_back(file->lock(LockKind::exclusive));
+        mend_if_needed(*file);
+        ++changes_;
+    }
+    require_sound();
+    try {
+        // In memory first: a damaged tree or a repeated key stops the write before it has begun.
+        for (const KeyChange& change : changes) {
+            apply(first, change);
+        }
+        for (IndexFile* file : concerned) {
+            if (!is_deferred(*file)) {
+                file->trace().mark();
+            }
+        }
+        write_records();
+        for (IndexFile* file : concerned) {
+            if (!is_deferred(*file)) {
+                file->commit();
+                file->trace().clear();
+            } else if (file->cache_is_full()) {
+                file->commit();
+            }
+        }
+    } catch (...) {
+        for (IndexFile* file : concerned) {
+            abandon(*file);
+        }
+        throw;
+    }
+}
+
+void Indexes::flush() {
+    commit_deferred();
+    for (IndexFile* file : files()) {
+        file->flush();
+    }
+}
+
+std::vector<IndexFile*> Indexes::files() const {
+    std::vector<IndexFile*> open{structural_.get(), stand_alone_.get()};
+    std::erase(open, nullptr);
+    return open;
+}
+
+std::vector<Order*> Indexes::orders_in(const IndexFile& file) const {
+    std::vector<Order*> found;
+    for (const auto& order : orders_) {
+        if (&order->file() == &file) {
+            found.push_back(order.get());
+        }
+    }
+    return found;
+}
+
+void Indexes::list_tags() {
+    // With room for a stand-alone index, so that its coming does not move the others.
+    tags_.reserve(orders_.size() + (stand_alone_ ? 0 : 1));
+    tags_.resize(orders_.size());
+    std::ranges::transform(orders_, tags_.begin(),
+                           [](const auto& order) { return order->definition().tag; });
+}
+
+void Indexes::confirm_keys(Order& order) {
+    if (!order.confirmed()) {
+        const auto lock = lock_for_reading(order);
+        order.confirm_keys();
+    }
+}
+
+bool Indexes::is_deferred(const IndexFile& file) const {
+    return &file == stand_alone_.get() && exclusive();
+}
+
+void Indexes::commit_deferred() {
+    if (stand_alone_ && stand_alone_->has_changes()) {
+        try {
+            stand_alone_->commit();
+        } catch (...) {
+            abandon(*stand_alone_);
+            throw;
+        }
+    }
+}
+
+void Indexes::abandon(IndexFile& file) {
+    file.forget();
+    deferred_changes_lost_ = deferred_changes_lost_ || is_deferred(file);
+}
+
+}  // namespace zodovez::storage

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "table/compound_index.h"
+#include "table/order.h"
+#include "table/stand_alone_index.h"
+
+namespace zodovez::storage {
+
+/// What a write means for one tag. No key says that the tag does not hold the record.
+struct KeyChange {
+    Order* order;
+    /// Counted from the first record of the write.
+    RecordNumber ordinal;
+    std::optional<std::string> old_key;
+    std::optional<std::string> new_key;
+};
+
+/// The structural and the stand-alone index of an open table, kept in step with its records.
+class Indexes {
+public:
+    explicit Indexes(DataFile& data);
+    Indexes(const Indexes&) = delete;
+    Indexes& operator=(const Indexes&) = delete;
+    ~Indexes();
+
+    std::span<const Tag> tags() const { return tags_; }
+    /// Throws `bad_argument` for a tag that the table does not have.
+    const std::shared_ptr<Order>& order_of(const Tag& tag) const;
+    /// Rises whenever a tree is changed through this object.
+    std::uint64_t changes() const { return changes_; }
+    /// Locks the order's file for reading.
+    std::optional<ByteLock> lock_for_reading(const Order& order);
+    /// `Order::confirm_keys` under that lock.
+    void confirm_keys(Order& order);
+
+    /// Throws `index_not_computable` unless every tag can take a new record.
+    void prepare_append();
+    std::vector<KeyChange> keys_for_append(std::string_view staged) const;
+    /// Throws `index_not_computable` unless every tag that is concerned can follow.
+    std::vector<KeyChange> keys_for_update(const Record& stored, const Record& changed);
+    /// Has `write_records` called and the tags changed as one step. If that step is broken off,
+    /// a trace remains.
+    void write(RecordNumber first, std::span<const KeyChange> changes,
+               const std::function<void()>& write_records);
+
+    /// Whether a writer of the structural index died or failed halfway.
+    bool was_interrupted();
+    /// Rebuilds the tags after that, if the table is exclusive. Otherwise they are checked, and if
+    /// they are wrong `require_sound` throws from now on.
+    void recover();
+    void require_sound() const;
+
+    const Tag& use_stand_alone(const Path& path, std::string_view key);
+    std::vector<std::string> check();
+    void flush();
+
+    // These need the table open exclusively.
+
+    void add_tag(const Tag& tag);
+    /// Has `move_records` called, which may renumber the records, and builds all indexes anew.
+    void rebuild_after(const std::function<void()>& move_records);
+
+private:
+    bool exclusive() const { return data_->access() == Access::exclusive; }
+    std::vector<IndexFile*> files() const;
+    std::vector<Order*> orders_in(const IndexFile& file) const;
+    void list_tags();
+    /// Settles how we compute the keys, as far as a tag that may be damaged can tell.
+    void learn_keys(const IndexFile& file);
+
+    /// An exclusive table's stand-alone index is only written when the cache is full or the table
+    /// is flushed or closed. It needs no trace, since `use_stand_alone` checks it anyway.
+    bool is_deferred(const IndexFile& file) const;
+    void commit_deferred();
+    /// Drops the changes in memory after a failure.
+    void abandon(IndexFile& file);
+
+    // The callers of these hold the file's lock.
+
+    void mend_if_needed(IndexFile& file);
+    void rebuild(IndexFile& file);
+    void rebuild_structural();
+    std::vector<std::string> findings(IndexFile& file);
+
+    DataFile* data_;
+    std::unique_ptr<CompoundIndex> structural_;
+    std::unique_ptr<StandAloneIndex> stand_alone_;
+    /// A walk that outlives its order notices that through a weak pointer.
+    std::vector<std::shared_ptr<Order>> orders_;
+    std::vector<Tag> tags_;
+    std::uint64_t changes_ = 0;
+    bool deferred_changes_lost_ = false;
+    bool unsound_ = false;
+};
+
+}  // namespace zodovez::storage

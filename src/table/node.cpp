@@ -1,0 +1,70 @@
+#include "table/node.h"
+
+#include <algorithm>
+
+namespace zodovez::storage {
+
+std::size_t Node::memory() const {
+    return sizeof(Node) + keys_.capacity() + slots_.capacity() * sizeof(Slot);
+}
+
+void Node::reserve(std::size_t entries) {
+    keys_.reserve(entries * shape_.length);
+    slots_.reserve(entries);
+}
+
+void Node::insert(std::size_t i, Entry entry, Page child) {
+    const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
+    keys_.insert(i * shape_.length, entry.key);
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(i),
+                  {entry.record, child, 0, static_cast<std::uint8_t>(shape_.length - used)});
+    packed_key_bytes_ += used;
+    largest_record_ = std::max(largest_record_, entry.record);
+    measure_shared(i);
+    measure_shared(i + 1);
+}
+
+void Node::erase(std::size_t i) {
+    const Slot erased = slots_[i];
+    keys_.erase(i * shape_.length, shape_.length);
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
+    packed_key_bytes_ -= packed_length(erased);
+    if (erased.record == largest_record_) {
+        largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;
+    }
+    measure_shared(i);
+}
+
+Node Node::split_off(std::size_t first) {
+    Node upper(shape_, leaf);
+    upper.reserve(size() - first);
+    for (std::size_t i = first; i < size(); ++i) {
+        upper.push_back(entry(i), child(i));
+        packed_key_bytes_ -= packed_length(slots_[i]);
+    }
+    keys_.resize(first * shape_.length);
+    slots_.resize(first);
+    keys_.shrink_to_fit();
+    slots_.shrink_to_fit();
+    largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;
+    return upper;
+}
+
+void Node::measure_shared(std::size_t i) {
+    if (i >= size()) {
+        return;
+    }
+    std::size_t shared = 0;
+    if (i > 0) {
+        const std::string_view key = entry(i).key;
+        const std::string_view previous = entry(i - 1).key;
+        const std::size_t most = shape_.length - std::max(slots_[i].trail, slots_[i - 1].trail);
+        while (shared < most && key[shared] == previous[shared]) {
+            ++shared;
+        }
+    }
+    packed_key_bytes_ = packed_key_bytes_ + slots_[i].shared - shared;
+    slots_[i].shared = static_cast<std::uint8_t>(shared);
+}
+
+}  // namespace zodovez::storage

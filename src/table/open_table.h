@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "table/data_file.h"
+#include "table/indexes.h"
+#include "table/table_locks.h"
+
+namespace zodovez::storage {
+
+/// What a `Table` consists of. It stays where it is when the table is moved, so that walks and
+/// locks can point to it.
+class OpenTable {
+public:
+    OpenTable(File file, Access access)
+        : data(std::move(file), access), locks(data), indexes(data) {}
+
+    /// Throws `read_only` or `index_damaged` when the table takes no writes.
+    void require_writable() const;
+    void require_exclusive() const;
+
+    struct Appended {
+        RecordNumber first;
+        std::size_t count;
+    };
+    /// Appends the first of `records`, at least one, under one round of locks. Nothing when these
+    /// are refused.
+    std::optional<Appended> append(std::span<const Record> records);
+    /// Writes a locked record and gives it as it is stored now.
+    Record update(const Record& stored, const Record& changed);
+
+    DataFile data;
+    TableLocks locks;
+    Indexes indexes;
+    /// Set when the table's name is not on the disk yet.
+    bool newly_created = false;
+};
+
+}  // namespace zodovez::storage

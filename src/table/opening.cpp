@@ -1,0 +1,154 @@
+#include <chrono>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "table/open_table.h"
+#include "table/table.h"
+
+namespace zodovez {
+namespace {
+
+using platform::Creation;
+using platform::File;
+using storage::OpenTable;
+
+bool is_refusal(const Error& error) {
+    return error.number() == ErrorNumber::file_missing ||
+           error.number() == ErrorNumber::access_denied;
+}
+
+std::unique_ptr<OpenTable> open_as_found(const Path& path, Access access) {
+    return std::make_unique<OpenTable>(File::open(path, access), access);
+}
+
+void recover(OpenTable& table) {
+    if (const auto header = table.locks.header()) {
+        table.data.drop_surplus();
+    }
+    table.indexes.recover();
+}
+
+bool needs_recovery(OpenTable& table) {
+    return table.data.access() != Access::read_only && table.indexes.was_interrupted();
+}
+
+/// Does nothing while others have the table open.
+void recover_alone(const Path& path) {
+    try {
+        if (const auto table = open_as_found(path, Access::exclusive); needs_recovery(*table)) {
+            recover(*table);
+        }
+    } catch (const Error& error) {
+        if (!is_refusal(error)) {
+            throw;
+        }
+    }
+}
+
+std::unique_ptr<OpenTable> open_recovered(const Path& path, Access access) {
+    auto table = open_as_found(path, access);
+    if (access == Access::shared && needs_recovery(*table)) {
+        table.reset();
+        recover_alone(path);
+        table = open_as_found(path, access);
+    }
+    if (needs_recovery(*table)) {
+        recover(*table);
+    }
+    return table;
+}
+
+/// An empty table goes with any whole memo file, so an old one is emptied only afterwards.
+void put_empty_table(const Path& path, const Structure& structure, std::optional<File> old) {
+    const bool replaces = old.has_value();
+    const std::string no_memos = storage::MemoFile::empty_content();
+    storage::Replacement table(path);
+    platform::write_file(table.path(), storage::empty_table_content(structure));
+    std::optional<File> memos;
+    if (structure.has_memos()) {
+        memos = File::open(storage::memo_path(path), Access::exclusive,
+                           replaces ? Creation::if_missing : Creation::anew);
+        if (memos->size() < no_memos.size()) {
+            memos->write(0, no_memos);
+        }
+        if (!replaces) {
+            memos.reset();
+        }
+    }
+    table.take_place(std::move(old));
+    if (memos) {
+        memos->write(0, no_memos);
+        memos->truncate(no_memos.size());
+    } else if (replaces && !structure.has_memos()) {
+        platform::remove_file(storage::memo_path(path));
+    }
+    if (replaces) {
+        platform::remove_file(storage::index_path(path));
+    }
+}
+
+/// Creates the table unless another program does so first. A working file that only one can have
+/// open decides whose turn it is.
+void create_if_missing(const Path& path, const Structure& structure) {
+    using namespace std::chrono_literals;
+    const Path turn_path = storage::working_file(path, ".LCK");
+    for (int attempt = 0; attempt < 250 && !platform::file_exists(path); ++attempt) {
+        if (auto turn = File::try_open(turn_path, Access::exclusive, Creation::if_missing)) {
+            if (!platform::file_exists(path)) {
+                put_empty_table(path, structure, std::nullopt);
+            }
+            turn.reset();
+            platform::remove_file(turn_path);
+        } else if (platform::folder_exists(path.parent())) {
+            platform::SystemClock().sleep(20ms);
+        } else {
+            throw storage::file_error(ErrorNumber::file_missing, path, "Der Ordner fehlt.");
+        }
+    }
+}
+
+}  // namespace
+
+Table Table::open(const Path& path, Access access) { return Table(open_recovered(path, access)); }
+
+std::optional<Table> Table::try_open(const Path& path, Access access) {
+    try {
+        return open(path, access);
+    } catch (const Error& error) {
+        if (!is_refusal(error)) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
+Table Table::create(const Path& path, const Structure& structure) {
+    put_empty_table(path, structure,
+                    platform::file_exists(path) ? std::optional(File::open(path, Access::exclusive))
+                                                : std::nullopt);
+    auto table = std::make_unique<OpenTable>(storage::reclaim(path), Access::exclusive);
+    table->newly_created = true;
+    return Table(std::move(table));
+}
+
+std::optional<Table> Table::open_or_create(const Path& path, const Structure& structure,
+                                           Access access) {
+    const bool missing = !platform::file_exists(path);
+    if (missing) {
+        create_if_missing(path, structure);
+    }
+    auto table = try_open(path, access);
+    if (table) {
+        table->table_->newly_created = missing;
+    }
+    return table;
+}
+
+std::vector<Path> files_of_table(const Path& path) {
+    std::vector<Path> files{path, storage::memo_path(path), storage::index_path(path)};
+    std::erase_if(files, [](const Path& file) { return !platform::file_exists(file); });
+    return files;
+}
+
+}  // namespace zodovez

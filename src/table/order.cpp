@@ -1,0 +1,138 @@
+#include "table/order.h"
+
+#include <fmt/format.h>
+#include <utility>
+
+#include "base/text.h"
+#include "table/entry_sorter.h"
+#include "table/tree_builder.h"
+
+namespace zodovez::storage {
+
+Order::Order(const DataFile& data, IndexFile& file, TagDefinition definition)
+    : data_(&data),
+      file_(&file),
+      definition_(std::move(definition)),
+      keys_(data.structure(), definition_) {
+    if (const auto shape = keys_.shape()) {
+        definition_.key_length = shape->length;
+    }
+}
+
+void Order::require_computable() const {
+    if (!computable()) {
+        throw not_computable(keys_.obstacle());
+    }
+}
+
+Tree Order::tree() const {
+    const auto shape = keys_.shape();
+    if (!shape) {
+        throw not_computable(keys_.obstacle());
+    }
+    return {*file_, definition_.header, *shape};
+}
+
+std::optional<std::string> Order::key_of(const Record& record) const {
+    require_computable();
+    try {
+        return keys_.key_of(record);
+    } catch (const Error& error) {
+        throw not_computable(error.what());
+    }
+}
+
+void Order::confirm_keys() {
+    if (confirmed_) {
+        return;
+    }
+    require_computable();
+    if (!matches_stored_keys(keys_)) {
+        // STR follows a setting of the program that made the tag.
+        KeyMaker with_comma(data_->structure(), definition_, ',');
+        if (!with_comma.obstacle().empty() || !matches_stored_keys(with_comma)) {
+            throw not_computable("Seine Einträge passen nicht zu den Sätzen."_1252);
+        }
+        keys_ = std::move(with_comma);
+    }
+    confirmed_ = true;
+}
+
+/// One mismatch among several is forgiven, as another program may be between a record and its keys.
+bool Order::matches_stored_keys(const KeyMaker& keys) const {
+    constexpr std::size_t per_end = 4;
+    const std::string highest(definition_.key_length, '\xFF');
+    std::size_t tried = 0;
+    std::vector<RecordNumber> mismatches;
+    const auto try_entry = [&](Entry entry) {
+        if ((!data_->has(entry.record) || keys.key_of(data_->read(entry.record)) != entry.key) &&
+            (mismatches.empty() || mismatches.front() != entry.record)) {
+            mismatches.push_back(entry.record);
+        }
+        return ++tried % per_end != 0;
+    };
+    tree().scan({}, Direction::forward, try_entry);
+    const bool several = tried > 1;
+    if (tried == per_end) {
+        tree().scan({highest, no_page}, Direction::backward, try_entry);
+    }
+    return mismatches.size() <= (several ? 1 : 0);
+}
+
+void Order::enter(Entry entry) {
+    if ((definition_.tag.unique || definition_.candidate) && tree().contains_key(entry.key)) {
+        if (definition_.candidate) {
+            throw duplicate(entry.record);
+        }
+        return;
+    }
+    tree().insert(entry);
+}
+
+void Order::withdraw(Entry entry) {
+    if (!tree().erase(entry) && !definition_.tag.unique) {
+        throw file_->damage(fmt::format("Satz {} fehlt im Schlüssel '{}'."_1252, entry.record,
+                                        definition_.tag.name));
+    }
+}
+
+void Order::build(IndexFile& target, Page header) const {
+    const KeyShape shape = tree().shape();
+    EntrySorter sorter(shape.length, working_file(file_->path(), ".SRT"));
+    data_->for_each([&](const Record& record) {
+        if (const auto key = key_of(record)) {
+            sorter.add({*key, record.position()});
+        }
+    });
+    TreeBuilder builder({target, header, shape});
+    std::string previous;
+    sorter.drain([&](Entry entry) {
+        if (definition_.tag.unique) {
+            if (entry.key == previous) {
+                return;
+            }
+            previous = entry.key;
+        }
+        builder.add(entry);
+    });
+    builder.finish();
+}
+
+void Order::rebuilt_at(Page header) {
+    definition_.header = header;
+    confirmed_ = true;
+}
+
+Error Order::not_computable(std::string_view reason) const {
+    return file_error(ErrorNumber::index_not_computable, file_->path(),
+                      fmt::format("Der Schlüssel '{}' kann nicht berechnet werden. {}"_1252,
+                                  definition_.tag.name, reason));
+}
+
+Error Order::duplicate(RecordNumber record) const {
+    return file_error(ErrorNumber::duplicate_key, file_->path(),
+                      fmt::format("Satz {} würde einen Wert des Schlüssels '{}' wiederholen."_1252,
+                                  record, definition_.tag.name));
+}
+
+}  // namespace zodovez::storage

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table/data_file.h"
+#include "table/key_maker.h"
+#include "table/tree.h"
+
+namespace zodovez::storage {
+
+/// One tag at work: its tree and the records that it orders. The callers hold the index's lock
+/// wherever the tree is touched.
+class Order {
+public:
+    Order(const DataFile& data, IndexFile& file, TagDefinition definition);
+
+    const TagDefinition& definition() const { return definition_; }
+    IndexFile& file() const { return *file_; }
+    const KeyMaker& keys() const { return keys_; }
+    bool computable() const { return keys_.obstacle().empty(); }
+    bool confirmed() const { return confirmed_; }
+
+    // These throw `index_not_computable`.
+
+    void require_computable() const;
+    Tree tree() const;
+    /// Nothing when the tag leaves the record out.
+    std::optional<std::string> key_of(const Record& record) const;
+    /// Makes sure, once, that we compute the keys as they are stored, by trying a few.
+    void confirm_keys();
+
+    /// Throws `duplicate_key` when the tag allows a key only once and has it.
+    void enter(Entry entry);
+    void withdraw(Entry entry);
+
+    /// Builds the tag's tree from the records, under that header of that file.
+    void build(IndexFile& target, Page header) const;
+    /// Tells the order that its tree was built anew from our own keys.
+    void rebuilt_at(Page header);
+
+private:
+    Error not_computable(std::string_view reason) const;
+    Error duplicate(RecordNumber record) const;
+    bool matches_stored_keys(const KeyMaker& keys) const;
+
+    const DataFile* data_;
+    IndexFile* file_;
+    TagDefinition definition_;
+    KeyMaker keys_;
+    bool confirmed_ = false;
+};
+
+}  // namespace zodovez::storage

@@ -1,0 +1,228 @@
+#include "table/tree.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <utility>
+
+#include "base/text.h"
+
+namespace zodovez::storage {
+namespace {
+
+/// Only the longest keys make a tree deeper than this.
+constexpr std::size_t usual_depth = 12;
+
+/// Where to cut a node that overflows at `changed`. Keys that come in rising order leave full
+/// nodes behind; otherwise the side that is growing gets the smaller half.
+std::size_t cut_for(const Node& node, std::size_t changed, bool at_end) {
+    if (at_end) {
+        return node.size() - 1;
+    }
+    return (node.size() + (changed >= node.size() / 2 ? 1 : 0)) / 2;
+}
+
+}  // namespace
+
+void Tree::scan(Entry start, Direction direction, const std::function<bool(Entry)>& visit) const {
+    const bool forward = direction == Direction::forward;
+    Trail trail = locate(start);
+    if (Step& at = trail.back();
+        forward && at.index < at.node->size() && at.node->entry(at.index) == start) {
+        ++at.index;
+    }
+    Entry previous = start;
+    do {
+        for (Step& at = trail.back(); forward ? at.index < at.node->size() : at.index > 0;) {
+            const Entry entry = at.node->entry(forward ? at.index++ : --at.index);
+            // This also ends a walk through pages that are linked in a circle.
+            if (forward ? entry <= previous : entry >= previous) {
+                throw file_->damage(fmt::format("Die Seite {} ist nicht sortiert.", at.page));
+            }
+            if (!visit(entry)) {
+                return;
+            }
+            previous = entry;
+        }
+    } while (cross(trail, direction));
+}
+
+bool Tree::contains_key(std::string_view key) const {
+    bool found = false;
+    scan({key, 0}, Direction::forward, [&](Entry entry) {
+        found = entry.key == key;
+        return false;
+    });
+    return found;
+}
+
+void Tree::insert(Entry entry) {
+    Trail trail = locate(entry);
+    const Step at = trail.back();
+    if (at.index == at.node->size() || at.node->entry(at.index) != entry) {
+        file_->change(at.page, shape_).insert(at.index, entry);
+        settle(std::move(trail));
+    }
+}
+
+bool Tree::erase(Entry entry) {
+    Trail trail = locate(entry);
+    const Step at = trail.back();
+    if (at.index == at.node->size() || at.node->entry(at.index) != entry) {
+        return false;
+    }
+    file_->change(at.page, shape_).erase(at.index);
+    settle(std::move(trail));
+    return true;
+}
+
+Tree::Step Tree::step_to(Page page, std::size_t depth) const {
+    const Node& found = node(page);
+    if (found.empty() && (depth > 0 || !found.leaf)) {
+        throw file_->damage(fmt::format("Die Seite {} ist leer.", page));
+    }
+    if (depth > usual_depth && depth > file_->page_count()) {
+        throw file_->damage("Seine Seiten verweisen im Kreis aufeinander.");
+    }
+    return {page, &found, 0};
+}
+
+Tree::Trail Tree::locate(Entry entry) const {
+    Trail trail;
+    trail.reserve(usual_depth);
+    for (Page page = file_->root(header_);; page = trail.back().node->child(trail.back().index)) {
+        Step step = step_to(page, trail.size());
+        const Node& here = *step.node;
+        // The last child takes all that is greater than the others.
+        std::size_t end = here.leaf ? here.size() : here.size() - 1;
+        while (step.index < end) {
+            const std::size_t middle = (step.index + end) / 2;
+            const int order = here.entry(middle).key.compare(entry.key);
+            if (order < 0 || (order == 0 && entry_at(here, middle).record < entry.record)) {
+                step.index = middle + 1;
+            } else {
+                end = middle;
+            }
+        }
+        trail.push_back(step);
+        if (here.leaf) {
+            return trail;
+        }
+    }
+}
+
+bool Tree::cross(Trail& trail, Direction direction) const {
+    const bool forward = direction == Direction::forward;
+    const auto exhausted = [&](const Step& at) {
+        return forward ? at.index + 1 == at.node->size() : at.index == 0;
+    };
+    do {
+        trail.pop_back();
+    } while (!trail.empty() && exhausted(trail.back()));
+    if (trail.empty()) {
+        return false;
+    }
+    forward ? ++trail.back().index : --trail.back().index;
+    while (!trail.back().node->leaf) {
+        Step step = step_to(trail.back().node->child(trail.back().index), trail.size());
+        if (!forward) {
+            step.index = step.node->leaf ? step.node->size() : step.node->size() - 1;
+        }
+        trail.push_back(step);
+    }
+    return true;
+}
+
+/// Looks an entry up in the leaves when an interior node does not tell it.
+Entry Tree::entry_at(const Node& node, std::size_t index) const {
+    const Node* here = &node;
+    for (std::size_t depth = 1; !here->leaf && here->entry(index).record == 0; ++depth) {
+        here = step_to(here->child(index), depth).node;
+        index = here->size() - 1;
+    }
+    return here->entry(index);
+}
+
+Entry Tree::last_entry(Page page) const {
+    const Node& found = node(page);
+    return entry_at(found, found.size() - 1);
+}
+
+void Tree::settle(Trail trail) {
+    const bool at_end = std::ranges::all_of(
+        trail, [](const Step& step) { return step.index + 1 == step.node->size(); });
+    for (; trail.size() > 1; trail.pop_back()) {
+        if (!settle_child(trail[trail.size() - 2], trail.back(), at_end)) {
+            return;
+        }
+    }
+    Step root = trail.front();
+    while (!file_->fits(*root.node)) {
+        const Step above = add_root_above(root.page);
+        settle_child(above, root, at_end);
+        root = above;
+    }
+    if (root.node->empty()) {
+        file_->change(root.page, shape_).leaf = true;
+    }
+}
+
+bool Tree::settle_child(const Step& parent, const Step& child, bool at_end) {
+    if (child.node->empty()) {
+        unlink(child.page);
+        file_->change(parent.page, shape_).erase(parent.index);
+        return true;
+    }
+    if (file_->fits(*child.node) && parent.node->entry(parent.index) == last_entry(child.page)) {
+        return false;
+    }
+    Node& above = file_->change(parent.page, shape_);
+    std::size_t index = parent.index;
+    above.erase(index);
+    for (const Page piece : split(child.page, cut_for(*child.node, child.index, at_end))) {
+        above.insert(index++, last_entry(piece), piece);
+    }
+    return true;
+}
+
+Tree::Step Tree::add_root_above(Page page) {
+    file_->change(page, shape_).root = false;
+    Node root(shape_, false);
+    root.root = true;
+    root.push_back(last_entry(page), page);
+    const Page added = file_->add(std::move(root));
+    file_->set_root(header_, added);
+    return step_to(added, 0);
+}
+
+std::vector<Page> Tree::split(Page page, std::size_t first_upper) {
+    Node& lower = file_->change(page, shape_);
+    if (file_->fits(lower)) {
+        return {page};
+    }
+    Node upper = lower.split_off(first_upper);
+    const std::size_t upper_size = upper.size();
+    upper.left = page;
+    upper.right = lower.right;
+    const Page added = file_->add(std::move(upper));
+    const Page neighbour = std::exchange(lower.right, added);
+    if (file_->has_links() && neighbour != no_page) {
+        file_->relink(neighbour, shape_).left = added;
+    }
+    // The packed size is not proportional to the count, so a half may still be too large.
+    std::vector<Page> pieces = split(page, lower.size() / 2);
+    std::ranges::copy(split(added, upper_size / 2), std::back_inserter(pieces));
+    return pieces;
+}
+
+void Tree::unlink(Page page) {
+    const Node& leaving = node(page);
+    if (file_->has_links() && leaving.left != no_page) {
+        file_->relink(leaving.left, shape_).right = leaving.right;
+    }
+    if (file_->has_links() && leaving.right != no_page) {
+        file_->relink(leaving.right, shape_).left = leaving.left;
+    }
+    file_->release(page);
+}
+
+}  // namespace zodovez::storage

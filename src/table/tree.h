@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "table/index_file.h"
+
+namespace zodovez::storage {
+
+enum class Direction { forward, backward };
+
+/// A B+ tree in an index file, whose lock the caller holds. A view: it keeps nothing itself.
+class Tree {
+public:
+    Tree(IndexFile& file, Page header, KeyShape shape)
+        : file_(&file), header_(header), shape_(shape) {}
+
+    IndexFile& file() const { return *file_; }
+    Page header() const { return header_; }
+    KeyShape shape() const { return shape_; }
+    const Node& node(Page page) const { return file_->node(page, shape_); }
+
+    /// Visits the entries beyond `start` in order, for as long as `visit` gives true.
+    void scan(Entry start, Direction direction, const std::function<bool(Entry)>& visit) const;
+    bool contains_key(std::string_view key) const;
+
+    void insert(Entry entry);
+    /// False when there is no such entry.
+    bool erase(Entry entry);
+
+private:
+    struct Step {
+        Page page;
+        const Node* node;
+        std::size_t index;
+    };
+    /// From the root down to a leaf.
+    using Trail = std::vector<Step>;
+
+    Step step_to(Page page, std::size_t depth) const;
+    /// Leads to the first entry that is not less, or behind the last.
+    Trail locate(Entry entry) const;
+    /// Moves to the neighbouring leaf; false when there is none.
+    bool cross(Trail& trail, Direction direction) const;
+    Entry entry_at(const Node& node, std::size_t index) const;
+    Entry last_entry(Page page) const;
+
+    /// Restores the rules of the tree after a change to the trail's leaf.
+    void settle(Trail trail);
+    /// Brings the parent in line with its changed child; false when it was so already.
+    bool settle_child(const Step& parent, const Step& child, bool at_end);
+    Step add_root_above(Page page);
+    /// Splits until every piece fits, and gives the pieces in order.
+    std::vector<Page> split(Page page, std::size_t first_upper);
+    void unlink(Page page);
+
+    IndexFile* file_;
+    Page header_;
+    KeyShape shape_;
+};
+
+}  // namespace zodovez::storage
