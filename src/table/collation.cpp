@@ -10,14 +10,15 @@ namespace {
 constexpr char no_accent_byte = -1;
 
 struct Rank {
-    unsigned char weight = 16;
-    char accent = no_accent_byte;
+    unsigned char weight;
+    char accent;
 };
 
 /// By capitals.
 class Ranks {
 public:
     constexpr Ranks() {
+        ranks_.fill({16, no_accent_byte});
         const std::string_view signs =
             "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ƒ…†‡ˆ‰•˜™¡¢£¤¥¦§¨©ª¬®¯°±´µ¶·¸º¼½¾¿×÷0123456789"_1252;
         unsigned char weight = 17;

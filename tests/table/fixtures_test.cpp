@@ -20,7 +20,7 @@ std::vector<Path> tables_under(const Path& folder) {
 std::string shown(const Record& record, const Field& field) {
     const Value value = record.value(field);
     if (const auto* text = std::get_if<std::string>(&value)) {
-        const std::string whole = replace_all(field.is_memo() ? *text : trim_right(*text), "\\", "\\\\");
+        const std::string whole = replace_all(trim_right(*text), "\\", "\\\\");
         return replace_all(replace_all(replace_all(whole, "\t", "\\t"), "\r", "\\r"), "\n", "\\n");
     }
     if (const auto* moment = std::get_if<DateTime>(&value)) {
