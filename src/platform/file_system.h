@@ -56,6 +56,8 @@ bool remove_file(const Path& path);
 void set_read_only(const Path& path, bool read_only);
 /// Takes the right to read the file from other users, where the system has such a right.
 void restrict_to_owner(const Path& path);
+/// Gives the right to run the file, where the system has such a right.
+void make_executable(const Path& path);
 
 /// Makes the folder and those above it, as far as they are missing.
 void make_folders(const Path& folder);
