@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,7 +12,7 @@
 // dBASE expressions over texts, numbers, dates and logical values, in any letter case:
 //
 //   literals     'text' "text" [text] 12 1.5 .T. .F.
-//   operators    ( )   ^ **   + - (sign)   * / %   + -   = == <> # != < > <= >= =< => $
+//   operators    ( )   + - (sign)   ^ **   * / %   + -   = == <> # != < > <= >= =< => $
 //                .NOT. !   .AND.   .OR.
 //   names        NAME, ALIAS.NAME and ALIAS->NAME (the alias is dropped), FUNCTION(a, b)
 //
@@ -44,7 +43,8 @@ inline constexpr std::size_t longest_text = std::size_t{16} << 20;
 
 class Expression {
 public:
-    /// Throws `syntax`, `unknown_name`, `bad_argument` or, for too deep a nesting, `limit_exceeded`.
+    /// Throws `syntax`, `unknown_name`, `bad_argument` or, for too deep a nesting,
+    /// `limit_exceeded`.
     Expression(std::string_view source, const Scope& scope);
 
     /// Throws `type_mismatch`, `bad_argument` or `limit_exceeded`, and whatever the names throw.
