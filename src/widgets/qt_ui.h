@@ -23,8 +23,15 @@ public:
     void repaint() override;
 
 private:
-    QPointer<QLineEdit> status_;
-    QPointer<QLineEdit> details_;
+    struct Line {
+        QPointer<QLineEdit> control;
+        QElapsedTimer since_drawn;
+
+        void show(std::string_view text);
+    };
+
+    Line status_;
+    Line details_;
     QElapsedTimer since_repaint_;
 };
 

@@ -1,0 +1,78 @@
+#include "widgets/qt_ui.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "widgets/qt_text.h"
+
+namespace zodovez {
+namespace {
+
+/// Swallows keys and clicks for as long as it lives. Merely leaving them queued would let them
+/// answer the next message box.
+class InputDropper final : public QObject {
+public:
+    InputDropper() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* /*target*/, QEvent* event) override {
+        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+    }
+};
+
+int show_box(QMessageBox::Icon icon, std::string_view title, std::string_view text,
+             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton usual) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QMessageBox box(icon, to_qt(title), to_qt(text), buttons,
+                    modal != nullptr ? modal : QApplication::activeWindow());
+    // Messages quote mails and files, whose content must not be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(usual);
+    return box.exec();
+}
+
+constexpr qint64 between_repaints = 40;
+
+}  // namespace
+
+void QtUi::attach(QLineEdit* status, QLineEdit* details) {
+    status_.control = status;
+    details_.control = details;
+}
+
+void QtUi::warn(std::string_view title, std::string_view text) {
+    show_box(QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtUi::ask(std::string_view title, std::string_view text) {
+    return show_box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtUi::show_status(std::string_view text) { status_.show(text); }
+
+void QtUi::show_details(std::string_view text) { details_.show(text); }
+
+void QtUi::Line::show(std::string_view text) {
+    if (!control) {
+        return;
+    }
+    control->setText(to_qt(text));
+    control->setCursorPosition(0);
+    // A line can change for every record, far more often than anybody could read it.
+    if (!since_drawn.isValid() || since_drawn.hasExpired(between_repaints)) {
+        control->repaint();
+        since_drawn.start();
+    }
+}
+
+void QtUi::repaint() {
+    if (since_repaint_.isValid() && !since_repaint_.hasExpired(between_repaints)) {
+        return;
+    }
+    const InputDropper dropper;
+    QApplication::processEvents();
+    since_repaint_.start();
+}
+
+}  // namespace zodovez
