@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "base/path.h"
@@ -37,7 +36,8 @@ Table create_table(const Path& folder, std::string_view name);
 /// number and an id of its own.
 Record invented_record(const Table& table, std::size_t ordinal);
 
-/// Writes the line-item file of a record of DATA007, DATA010, DATA011 or DATA012 and gives its path.
+/// Writes the line-item file of a record of DATA007, DATA010, DATA011 or DATA012 and gives its
+/// path.
 Path write_line_items(const Path& folder, const Record& document, std::size_t lines);
 
 }  // namespace zodovez::sample
