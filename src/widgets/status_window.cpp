@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <utility>
 
+#include "widgets/controls.h"
 #include "widgets/qt_text.h"
 
 namespace zodovez {
@@ -38,7 +39,7 @@ StatusWindow::StatusWindow(QtUi& ui, std::string_view title, std::string_view st
 
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setHorizontalSpacing(fontMetrics().height());
+    picture_->setMargin(fontMetrics().height() / 2);
     layout->addWidget(picture_, 0, 0, 2, 1, Qt::AlignCenter);
     layout->addLayout(lines, 0, 1);
     layout->addLayout(buttons_, 1, 1);
@@ -48,9 +49,7 @@ void StatusWindow::set_picture(const QPixmap& picture) { picture_->setPixmap(pic
 
 QPushButton* StatusWindow::add_button(const char* name, std::string_view text,
                                       std::function<void()> action) {
-    auto* button = new QPushButton(caption(text), this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, std::move(action));
+    QPushButton* button = make_button(this, name, text, std::move(action));
     buttons_->addWidget(button);
     return button;
 }

@@ -1,0 +1,52 @@
+#include "widgets/controls.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <utility>
+
+#include "base/text.h"
+#include "common/messages.h"
+#include "widgets/qt_text.h"
+
+namespace zodovez {
+
+QPushButton* make_button(QWidget* form, const char* name, std::string_view text,
+                         std::function<void()> action) {
+    auto* button = named(name, new QPushButton(caption(text), form));
+    QObject::connect(button, &QPushButton::clicked, form, std::move(action));
+    return button;
+}
+
+QTreeWidget* make_list(QWidget* form, const QStringList& headings, int characters) {
+    auto* list = named("List1", new QTreeWidget(form));
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->header()->setSectionsMovable(false);
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    list->setMinimumSize(list->fontMetrics().averageCharWidth() * characters,
+                         list->fontMetrics().height() * 14);
+    return list;
+}
+
+void SelectingEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    entered_by_mouse_ = event->reason() == Qt::MouseFocusReason;
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        selectAll();
+    }
+}
+
+void SelectingEdit::mousePressEvent(QMouseEvent* event) {
+    if (!std::exchange(entered_by_mouse_, false)) {
+        QLineEdit::mousePressEvent(event);
+    }
+}
+
+void warn_of_foreign_character(Context& context, std::string_view label) {
+    warnung(context, concat("Das Feld '", label,
+                            "' enthält ein Zeichen, das nicht gespeichert werden kann! Weiter mit "
+                            "'OK'..."_1252));
+}
+
+}  // namespace zodovez

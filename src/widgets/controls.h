@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <string_view>
+
+#include "common/context.h"
+
+// The controls that several forms are made of.
+
+namespace zodovez {
+
+template <class Control>
+Control* named(const char* name, Control* control) {
+    control->setObjectName(name);
+    return control;
+}
+
+/// "\<" in the text marks the hot key.
+QPushButton* make_button(QWidget* form, const char* name, std::string_view text,
+                         std::function<void()> action);
+
+/// The list `List1`, with columns of equal width that together hold about `characters`.
+QTreeWidget* make_list(QWidget* form, const QStringList& headings, int characters);
+
+/// Selects its whole content when it is entered, also with the mouse.
+class SelectingEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool entered_by_mouse_ = false;
+};
+
+/// Tells the user that the field of that label holds a character which code page 1252 lacks.
+void warn_of_foreign_character(Context& context, std::string_view label);
+
+}  // namespace zodovez
