@@ -65,6 +65,10 @@ void errhand(Context& context, const Error& error) noexcept {
         return;
     }
     try {
+        if (log.style.file.empty()) {
+            warnung(context, concat(error.what(), " Weiter mit 'OK'..."));
+            return;
+        }
         const std::string described = description(log.style, error);
         const std::string record = stamp(context) + described;
         const bool fresh = is_new(log, described);

@@ -12,7 +12,7 @@ namespace zodovez {
 
 struct Context;
 
-/// What differs between the programs' error logs.
+/// What differs between the programs' error logs. A program without a file shows its errors.
 struct LogStyle {
     std::string_view file;  ///< in the program folder, unless `on_drive_c`
     bool on_drive_c = false;

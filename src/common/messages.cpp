@@ -19,6 +19,16 @@ bool meldung(Context& context, std::string_view text) {
     return context.ui.ask(title(context), text);
 }
 
+bool attempt_or_warn(Context& context, std::string_view fault, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        warnung(context, concat(fault, " ", error.what(), " Weiter mit 'OK'..."));
+        return false;
+    }
+}
+
 void intern_meldung(Context& context, std::string_view text) {
     context.ui.show_details(contains(text, "]") ? trim(after(text, "]")) : text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ void warnung(Context& context, std::string_view text);
 
 /// Asks a question; true for yes.
 bool meldung(Context& context, std::string_view text);
+
+/// Runs a step. When it fails, warns with `fault` and the reason, and gives false.
+bool attempt_or_warn(Context& context, std::string_view fault, const std::function<void()>& step);
 
 /// Shows the text in the Details line, without a leading code such as "[300]".
 void intern_meldung(Context& context, std::string_view text);
