@@ -25,14 +25,19 @@ struct Language {
     std::span<const NumberedText> (*texts)();
 };
 
+/// How much of a language name a segment loader compares.
+enum class Guard { whole_name, beginning };
+
 /// A segment loader: one run of numbers of one language.
 struct Segment {
     std::string_view name;
     const Language& language;
     int first;
     int last;
+    Guard guard = Guard::beginning;
 
-    /// Stores the run when `language_name` begins with a name of the language, exactly as spelled.
+    /// Stores the run when the guard finds a name of the language, exactly as spelled, in
+    /// `language_name`.
     void load(LanguageTable& table, std::string_view language_name) const;
 };
 
