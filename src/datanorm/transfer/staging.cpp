@@ -1,0 +1,48 @@
+#include "datanorm/transfer/staging.h"
+
+#include <unordered_map>
+
+#include "base/text.h"
+#include "datanorm/reading/work_table.h"
+
+namespace zodovez::datanorm {
+
+std::string number_key(std::string_view number) { return upper(trim(number)); }
+
+Staging stage(Context& context, Dialogs& dialogs, const Delivery& delivery,
+              const Structure& structure, const Currency& currency) {
+    Progress progress(context, dialogs, "Bearbeite Datenbestand! Bitte warten...",
+                      delivery.articles.count());
+    Staging staging{Table::create(context.folder / "DATEN\\IMPART.DBF", structure)};
+    const Conversion conversion(delivery, staging.impart.structure(), currency,
+                                context.clock.now().date);
+    const auto number_width = static_cast<std::size_t>(structure.field("ARTNR").width);
+
+    std::unordered_map<std::string, std::string> origins(delivery.articles.count());
+    Appender appender(staging.impart);
+    for (const Record& record : delivery.articles.records()) {
+        progress.reach(record.position());
+        const WorkArticle article(record);
+        const std::string number = delivery.articles.whole_number(record);
+
+        // An article that is left out still casts doubt on the others of its key.
+        const std::string key = number_key(
+            dn_artnr(article.feld(Feld::number), delivery.settings).substr(0, number_width));
+        if (!equal_ignoring_case(origins.try_emplace(key, number).first->second, number)) {
+            staging.ambiguous.insert(key);
+        }
+
+        if (const auto price = article.preis(); !price) {
+            staging.left_out.add(LeftOut::Reason::bad_price, number);
+        } else if (!conversion.dn_write(appender.add(), article, *price)) {
+            appender.take_back();
+            staging.left_out.add(LeftOut::Reason::price_too_wide, number);
+        } else {
+            staging.supplier_numbers.push_back(number);
+        }
+    }
+    appender.finish();
+    return staging;
+}
+
+}  // namespace zodovez::datanorm
