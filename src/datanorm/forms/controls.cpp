@@ -1,0 +1,136 @@
+#include "datanorm/forms/controls.h"
+
+#include <QHeaderView>
+#include <utility>
+
+#include "base/text.h"
+#include "widgets/qt_text.h"
+
+namespace zodovez::datanorm {
+namespace {
+
+QStringList to_list(std::initializer_list<std::string_view> texts) {
+    QStringList list;
+    for (const std::string_view text : texts) {
+        list.append(to_qt(trim(text)));
+    }
+    return list;
+}
+
+/// Tells at a glance what can be typed into from what cannot.
+void shade(QWidget* control) {
+    QPalette palette = control->palette();
+    palette.setBrush(QPalette::Base, palette.alternateBase());
+    control->setPalette(palette);
+}
+
+}  // namespace
+
+QPushButton* make_button(const char* name, std::string_view text, std::function<void()> action) {
+    auto* button = new QPushButton(caption(text));
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(action));
+    return button;
+}
+
+QLineEdit* make_display(const char* name) {
+    auto* line = new QLineEdit;
+    line->setObjectName(name);
+    line->setReadOnly(true);
+    line->setFocusPolicy(Qt::ClickFocus);
+    shade(line);
+    return line;
+}
+
+QPlainTextEdit* make_text_box(const char* name, int lines) {
+    auto* box = new QPlainTextEdit;
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setMinimumHeight(lines * box->fontMetrics().lineSpacing() + 14);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    shade(box);
+    return box;
+}
+
+void display(QLineEdit* line, std::string_view text) {
+    line->setText(to_qt(trim_right(text)));
+    line->setCursorPosition(0);
+}
+
+void display(QPlainTextEdit* box, std::string_view text) {
+    box->setPlainText(to_qt(replace_all(trim_right(text), crlf, "\n")));
+}
+
+QLabel* make_explanation(const char* name, std::string_view text) {
+    auto* label = new QLabel(to_qt(text));
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMargin(5);
+    return label;
+}
+
+QDoubleSpinBox* make_number_box(const char* name, int decimals, double lowest, double highest) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setDecimals(decimals);
+    box->setRange(lowest, highest);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setGroupSeparatorShown(true);
+    box->setAlignment(Qt::AlignRight);
+    // A turn of the mouse wheel must not change a price unnoticed.
+    box->setSingleStep(0);
+    return box;
+}
+
+QTreeWidget* make_list(const char* name, std::initializer_list<std::string_view> headings) {
+    auto* list = new QTreeWidget;
+    list->setObjectName(name);
+    list->setHeaderLabels(to_list(headings));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->setAllColumnsShowFocus(true);
+    list->header()->setSectionsMovable(false);
+    return list;
+}
+
+void add_row(QTreeWidget* list, std::initializer_list<std::string_view> cells) {
+    list->addTopLevelItem(new QTreeWidgetItem(to_list(cells)));
+}
+
+void fit_columns(QTreeWidget* list) {
+    constexpr int gap = 20;
+    for (int column = 0; column + 1 < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+        list->setColumnWidth(column, list->columnWidth(column) + gap);
+    }
+}
+
+void limit_width(QWidget* line, int characters) {
+    line->setFixedWidth(line->fontMetrics().horizontalAdvance('N') * characters + 14);
+}
+
+QHBoxLayout* side_by_side(std::initializer_list<QWidget*> controls) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* control : controls) {
+        if (control != nullptr) {
+            row->addWidget(control);
+        } else {
+            row->addStretch();
+        }
+    }
+    return row;
+}
+
+TopDialog::TopDialog(QWidget* parent, const char* name, std::string_view title)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(name);
+    setWindowTitle(to_qt(title));
+}
+
+}  // namespace zodovez::datanorm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+// The pieces that normbridge's forms are made of. Each belongs to the layout that it is put into.
+
+namespace zodovez::datanorm {
+
+/// `text` marks its hot key as `caption` expects. The Enter key presses no such button.
+QPushButton* make_button(const char* name, std::string_view text, std::function<void()> action);
+
+/// A line and a box of several lines that only show a text.
+QLineEdit* make_display(const char* name);
+QPlainTextEdit* make_text_box(const char* name, int lines);
+/// Shows a text from its beginning, without the blanks behind it.
+void display(QLineEdit* line, std::string_view text);
+void display(QPlainTextEdit* box, std::string_view text);
+
+/// A framed explanation that wraps.
+QLabel* make_explanation(const char* name, std::string_view text);
+
+/// A box for a number with decimal comma and thousands separators.
+QDoubleSpinBox* make_number_box(const char* name, int decimals, double lowest, double highest);
+
+/// A list with fixed columns, of which one row is marked.
+QTreeWidget* make_list(const char* name, std::initializer_list<std::string_view> headings);
+void add_row(QTreeWidget* list, std::initializer_list<std::string_view> cells);
+void fit_columns(QTreeWidget* list);
+
+/// Makes a line as wide as that many characters need.
+void limit_width(QWidget* line, int characters);
+/// Controls side by side. A null stands for the room that is left over.
+QHBoxLayout* side_by_side(std::initializer_list<QWidget*> controls);
+
+/// A window that stays on top and has no buttons to minimise or maximise it.
+class TopDialog : public QDialog {
+protected:
+    TopDialog(QWidget* parent, const char* name, std::string_view title);
+};
+
+}  // namespace zodovez::datanorm

@@ -1,0 +1,111 @@
+#include "datanorm/forms/datamain.h"
+
+#include <QCloseEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+
+#include "datanorm/forms/help_texts.h"
+#include "datanorm/forms/parameter_page.h"
+#include "datanorm/forms/price_pages.h"
+#include "datanorm/forms/reading_pages.h"
+#include "datanorm/forms/supplier_page.h"
+
+namespace zodovez::datanorm {
+namespace {
+
+constexpr QSize smallest_size(700, 400);
+constexpr int tabs_without_supplier = 2;
+
+QWidget* make_hinweis() {
+    auto* page = new QWidget;
+    QPlainTextEdit* text = make_text_box("beschh", 10);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setFocusPolicy(Qt::StrongFocus);
+    display(text, beschh);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel("Voraussetzungen und Importanweisungen:"));
+    layout->addWidget(text, 1);
+    return page;
+}
+
+}  // namespace
+
+Datamain::Datamain(Import& import)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      import_(import),
+      tabs_(new QTabWidget),
+      parameters_(new ParameterPage(import, [this] { tabs_->setCurrentWidget(parameters_); })),
+      finish_(make_button("fertigstellen", "\\<Fertigstellen", [this] { finish(); })) {
+    setObjectName("Datamain");
+    setWindowTitle("movanepro Zodovez - Datanorm 5.0 - Schnittstelle");
+    add_tabs();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addLayout(side_by_side(
+        {nullptr, make_button("abbrechen", "Abbrechen", [this] { done(Rejected); }), finish_}));
+    enable_controls();
+    place_on_screen();
+}
+
+void Datamain::add_tabs() {
+    const Worker worker = [this](const std::function<void()>& job) { work(job); };
+    const auto on_choice = [this] {
+        parameters_->load();
+        enable_controls();
+    };
+    tabs_->setObjectName("seiten");
+    tabs_->addTab(make_hinweis(), "Hinweise");
+    tabs_->addTab(new SupplierPage(import_, on_choice), "Lieferant");
+    tabs_->addTab(parameters_, "Parameter");
+    tabs_->addTab(new ArticlePage(import_, worker), "Artikel");
+    tabs_->addTab(make_product_group_page(import_, worker), "Warengruppen");
+    tabs_->addTab(make_discount_group_page(import_, worker), "Rabattgruppen");
+    tabs_->addTab(new Preise(import_), "Preiszuordnung");
+}
+
+void Datamain::place_on_screen() {
+    // The system's font may need more room than the window's own size gives.
+    const int needed_width = std::max(smallest_size.width(), minimumSizeHint().width());
+    setFixedSize(needed_width,
+                 std::max(smallest_size.height(), layout()->totalHeightForWidth(needed_width)));
+    const QRect area = screen()->geometry();
+    move(area.left() + (area.width() - width()) / 2 - 2,
+         area.top() + (area.height() - 40 - height()) / 2 + 20);
+}
+
+void Datamain::closeEvent(QCloseEvent* event) {
+    event->setAccepted(!working_);
+    if (!working_) {
+        done(Rejected);
+    }
+}
+
+void Datamain::work(const std::function<void()>& job) {
+    const QScopedValueRollback busy(working_, true);
+    job();
+    enable_controls();
+}
+
+void Datamain::enable_controls() {
+    for (int tab = tabs_without_supplier; tab < tabs_->count(); ++tab) {
+        tabs_->setTabEnabled(tab, import_.lie().has_value());
+    }
+    finish_->setEnabled(import_.ready());
+}
+
+void Datamain::finish() {
+    // The hot key presses the button without taking the cursor out of a box that it may not leave.
+    finish_->setFocus();
+    if (parameters_->holds_cursor()) {
+        return;
+    }
+    work([this] {
+        const Outcome outcome = import_.transfer();
+        if (outcome == Outcome::done || outcome == Outcome::table_in_use) {
+            done(outcome == Outcome::done ? Accepted : Rejected);
+        }
+    });
+}
+
+}  // namespace zodovez::datanorm
