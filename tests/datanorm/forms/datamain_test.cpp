@@ -1,0 +1,244 @@
+#include "datanorm/forms/datamain.h"
+
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "../support/import_site.h"
+#include "base/text.h"
+#include "datanorm/forms/window_dialogs.h"
+#include "platform/file_system.h"
+#include "sample/datanorm.h"
+#include "support/forms/driving.h"
+#include "widgets/qt_text.h"
+
+namespace zodovez::datanorm {
+namespace {
+
+using test::click;
+using test::control;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+enum Tab { hinweise, lieferant, parameter, artikel, warengruppen, rabattgruppen, preiszuordnung };
+
+Import start(test::ImportSite& site, Dialogs& dialogs) {
+    site.import.reset();
+    return Import::dn5(site.context, dialogs).value();
+}
+
+class ImportWindow : public testing::Test {
+protected:
+    ImportWindow() { test::show(window); }
+
+    void open_tab(int tab, const char* tabs = "seiten") {
+        QTabBar* bar = control<QTabWidget>(window, tabs).tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    }
+
+    void choose_supplier(int row) {
+        open_tab(lieferant);
+        test::on_next_dialog([row](QWidget& dialog) {
+            auto& list = control<QTreeWidget>(dialog, "liste");
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                              list.visualItemRect(list.topLevelItem(row)).center());
+            test::save_screenshot(dialog, "normbridge-lieferantenauswahl");
+            click(dialog, "uebernehmen");
+        });
+        click(window, "auswahl");
+        test::show(window);
+    }
+
+    void read_file(const char* button, const Path& file, const char* answer = "weiter") {
+        test::on_next_dialog([&](QWidget& picker) {
+            test::on_next_dialog([&](QWidget& header) {
+                EXPECT_EQ(control<QLineEdit>(header, "datum").text(), "01.03.2024");
+                click(header, answer);
+            });
+            auto& name = control<QLineEdit>(picker, "fileNameEdit");
+            name.setText(to_qt(file));
+            test::press(name, Qt::Key_Return);
+        });
+        click(window, button);
+        test::show(window);
+    }
+
+    void pick(const char* box, int entry) {
+        test::press(control(window, box), Qt::Key_Home);
+        while (control<QComboBox>(window, box).currentIndex() < entry) {
+            test::press(control(window, box), Qt::Key_Down);
+        }
+    }
+
+    std::string text(const char* name) {
+        return from_qt(control(window, name).property("text").toString()).value();
+    }
+    bool enabled(const char* name) { return control(window, name).isEnabled(); }
+    void screenshot(std::string_view name) {
+        test::save_screenshot(window, concat("normbridge-", name));
+    }
+
+    test::ImportSite site;
+    sample::DatanormFiles files = sample::write_datanorm_files(site.root / "Preisliste");
+    WindowDialogs dialogs;
+    Import import = start(site, dialogs);
+    Datamain window{import};
+};
+
+TEST_F(ImportWindow, LeadsFromTheSupplierToTheTransfer) {
+    screenshot("hinweise");
+    open_tab(artikel);
+    EXPECT_EQ(control<QTabWidget>(window, "seiten").currentIndex(), hinweise);
+    choose_supplier(1);
+    const Supplier supplier = import.suppliers().at(1);
+    EXPECT_EQ(text("firma"), supplier.firma);
+    EXPECT_FALSE(enabled("fertigstellen"));
+    screenshot("lieferant");
+
+    open_tab(parameter);
+    click(window, "kuerzel");
+    click(window, "vor1");
+    test::type(control(window, "praefix"), "bh-");
+    test::type(control(window, "mwst"), "19");
+    test::type(control(window, "lagerort"), "Halle 2");
+    click(window, "ausimport2");
+    screenshot("parameter");
+
+    open_tab(artikel);
+    read_file("artikel_einlesen", files.articles, "abbrechen");
+    EXPECT_FALSE(enabled("vorwaerts"));
+    read_file("artikel_einlesen", files.articles);
+    click(window, "zurueck");
+    EXPECT_EQ(text("isatz1") + "/" + text("isatz2"), "1/50");
+    for (int step = 0; step < 60; ++step) {
+        click(window, "vorwaerts");
+    }
+    EXPECT_EQ(text("isatz1"), "50");
+    EXPECT_EQ(text("feld3"), sample::listed_article(49).number);
+    screenshot("artikel");
+
+    open_tab(warengruppen);
+    read_file("warengruppen_einlesen", files.product_groups);
+    EXPECT_EQ(control<QTreeWidget>(window, "dataw").topLevelItem(0)->text(0), "BEF");
+    screenshot("warengruppen");
+    open_tab(rabattgruppen);
+    read_file("rabattgruppen_einlesen", files.discount_groups);
+    EXPECT_EQ(control<QTreeWidget>(window, "datar").topLevelItem(2)->text(2), "0,750");
+    screenshot("rabattgruppen");
+
+    open_tab(preiszuordnung);
+    test::type(control(window, "aw5"), "7,5");
+    EXPECT_EQ(text("ae5"), "92,50");
+    screenshot("preiszuordnung");
+
+    click(window, "fertigstellen");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_THAT(site.ui.warnings, ElementsAre(HasSubstr("abgeschlossen")));
+    const Table data003 = site.data003();
+    ASSERT_EQ(data003.record_count(), 50U);
+    const Record article = data003.read(1);
+    EXPECT_EQ(article.trimmed("ARTNR"), "BH-SAN-100001");
+    EXPECT_EQ(article.trimmed("LIEFERNR"), supplier.liefernr);
+    EXPECT_EQ(article.trimmed("ARTGRUPPE"), "Sanitärtechnik"_1252);
+    EXPECT_EQ(article.trimmed("LAGERORT"), "Halle 2");
+    EXPECT_EQ(article.number("EKNETTO"), 4.76);
+    EXPECT_EQ(article.number("VKNETTO2"), 6.29);
+    EXPECT_EQ(article.number("VKBRUTTO1"), 8.09);
+}
+
+TEST_F(ImportWindow, CancellingTheSupplierDialogLocksTheTransfer) {
+    choose_supplier(0);
+    open_tab(artikel);
+    read_file("artikel_einlesen", files.articles);
+    EXPECT_TRUE(enabled("fertigstellen"));
+
+    open_tab(lieferant);
+    test::on_next_dialog([](QWidget& dialog) { test::press(dialog, Qt::Key_Escape); });
+    click(window, "auswahl");
+    EXPECT_EQ(text("firma"), "");
+    EXPECT_FALSE(enabled("fertigstellen") || enabled("notizen"));
+
+    choose_supplier(0);
+    EXPECT_TRUE(enabled("fertigstellen"));
+    test::press(window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    click(window, "abbrechen");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(site.data003().record_count(), 0U);
+}
+
+TEST_F(ImportWindow, ParametersBelongToTheirSupplierAndDigitsAreChecked) {
+    choose_supplier(0);
+    open_tab(parameter);
+    EXPECT_EQ(text("mwst"), "16,0");
+    EXPECT_FALSE(enabled("stellen") || enabled("vor1") || enabled("praefix"));
+    click(window, "kuerzel");
+    click(window, "vor2");
+    click(window, "aufstock");
+
+    QWidget& digits = control(window, "stellen");
+    test::type(digits, "14");
+    open_tab(artikel);
+    QApplication::processEvents();
+    EXPECT_THAT(site.ui.warnings, ElementsAre(HasSubstr("zwischen 4 und 13")));
+    EXPECT_TRUE(digits.isVisible() && digits.hasFocus());
+    EXPECT_EQ(import.settings().stellen, 0);
+    test::type(digits, "13");
+    test::press(digits, Qt::Key_Tab);
+
+    choose_supplier(1);
+    EXPECT_FALSE(control<QRadioButton>(window, "vor2").isChecked() || enabled("stellen"));
+    choose_supplier(0);
+    EXPECT_TRUE(control<QRadioButton>(window, "vor2").isChecked());
+    EXPECT_EQ(text("stellen"), "13");
+    EXPECT_EQ(site.ui.warnings.size(), 1U);
+}
+
+TEST_F(ImportWindow, ExamplesShowWhatTheTransferWouldCompute) {
+    choose_supplier(0);
+    open_tab(preiszuordnung);
+    auto& operant = control<QComboBox>(window, "af3");
+    EXPECT_EQ(text("ae3"), "77,25");
+    pick("ar3", 3);
+    EXPECT_EQ(operant.itemText(0), "Faktor");
+    EXPECT_EQ(operant.currentIndex(), -1);
+    EXPECT_EQ(text("ae3"), "168,75");
+    pick("af3", 0);
+    test::type(control(window, "abi2"), "1000");
+    EXPECT_EQ(text("ae3"), "3.000,00");
+    pick("as3", 0);
+    EXPECT_EQ(text("ae3"), "0,00");
+    EXPECT_FALSE(enabled("ar3") || enabled("aw3") || enabled("af3"));
+
+    open_tab(1, "preise");
+    EXPECT_EQ(text("be3"), "75,00");
+    open_tab(2, "preise");
+    EXPECT_EQ(text("ce1"), "120,00");
+}
+
+TEST_F(ImportWindow, HeaderAndProgressWindowsShowWhatTheyAreGiven) {
+    FileHeader header = datanorm_v(site.context, files.articles).value();
+    header.datei = Path::from_utf8("D:/Preislisten/DATANORM.001");
+    test::on_next_dialog([](QWidget& dialog) {
+        EXPECT_THAT(control<QPlainTextEdit>(dialog, "adresse").toPlainText().toStdString(),
+                    testing::EndsWith("12\n34117 Kassel"));
+        test::save_screenshot(dialog, "normbridge-infosatz");
+        test::press(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogs.confirm(header));
+
+    Fort fort(&window, "Lese Daten! Bitte warten...");
+    test::show(fort);
+    fort.show_percent(40);
+    test::save_screenshot(fort, "normbridge-fortschritt");
+    fort.close();
+    EXPECT_TRUE(fort.isVisible());
+}
+
+}  // namespace
+}  // namespace zodovez::datanorm
