@@ -17,6 +17,14 @@ QStringList to_list(std::initializer_list<std::string_view> texts) {
     return list;
 }
 
+/// Asks for no more room than its least number of lines needs.
+class TextBox final : public QPlainTextEdit {
+public:
+    QSize sizeHint() const override {
+        return {QPlainTextEdit::sizeHint().width(), minimumHeight()};
+    }
+};
+
 /// Tells at a glance what can be typed into from what cannot.
 void shade(QWidget* control) {
     QPalette palette = control->palette();
@@ -44,12 +52,11 @@ QLineEdit* make_display(const char* name) {
 }
 
 QPlainTextEdit* make_text_box(const char* name, int lines) {
-    auto* box = new QPlainTextEdit;
+    auto* box = new TextBox;
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
     box->setMinimumHeight(lines * box->fontMetrics().lineSpacing() + 14);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     shade(box);
     return box;
 }

@@ -66,9 +66,9 @@ void Datamain::add_tabs() {
 
 void Datamain::place_on_screen() {
     // The system's font may need more room than the window's own size gives.
-    const int needed_width = std::max(smallest_size.width(), minimumSizeHint().width());
-    setFixedSize(needed_width,
-                 std::max(smallest_size.height(), layout()->totalHeightForWidth(needed_width)));
+    const int wide = std::max(smallest_size.width(), minimumSizeHint().width());
+    setFixedSize(wide, std::max({smallest_size.height(), minimumSizeHint().height(),
+                                 layout()->totalHeightForWidth(wide)}));
     const QRect area = screen()->geometry();
     move(area.left() + (area.width() - width()) / 2 - 2,
          area.top() + (area.height() - 40 - height()) / 2 + 20);

@@ -32,8 +32,8 @@ inline constexpr std::string_view beschl =
 
 /// The tab "Artikel".
 inline constexpr std::string_view bescha =
-    "Hier lesen Sie die Artikeldaten ein. Artikeldateien heißen DATANORM und haben eine Zahl als "
-    "Endung (z. B. .001). Nach einem Klick auf 'Artikel einlesen' können Sie die Artikel einzeln "
+    "Hier lesen Sie die Artikeldaten ein. Artikeldateien heißen DATANORM mit einer Zahl als "
+    "Endung, etwa DATANORM.001. Nach einem Klick auf 'Artikel einlesen' können Sie die Artikel einzeln "
     "ansehen."_1252;
 
 /// The tab "Parameter".

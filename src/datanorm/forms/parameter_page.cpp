@@ -16,6 +16,7 @@ namespace zodovez::datanorm {
 namespace {
 
 constexpr int indent = 20;
+constexpr int spacing = 2;
 
 /// Takes only what the tables can hold, and can turn it into capitals.
 class StorableText final : public QValidator {
@@ -37,6 +38,7 @@ private:
 QHBoxLayout* indented(std::initializer_list<QWidget*> controls) {
     QHBoxLayout* row = side_by_side(controls);
     row->insertSpacing(0, indent);
+    row->setSpacing(3 * spacing);
     return row;
 }
 
@@ -53,6 +55,7 @@ QGroupBox* ParameterPage::make_parameter() {
     auto* box = new QGroupBox("Texte und Artikelnummer");
     box->setObjectName("parameter");
     auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(spacing);
     layout->addWidget(
         options(&SupplierSettings::kurztext,
                 {{"kurztext1", "Artikelbeschreibung mit Kurztexten übernehmen"_1252},
@@ -116,6 +119,7 @@ QWidget* ParameterPage::options(Number SupplierSettings::*member,
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins({});
+    layout->setSpacing(spacing);
     auto* group = new QButtonGroup(box);
     for (const Option& choice : choices) {
         auto* button = new QRadioButton(to_qt(choice.text));

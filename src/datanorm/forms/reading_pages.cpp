@@ -57,7 +57,8 @@ QWidget* make_group_page(Import& import, Worker work, QTreeWidget* list, const G
     };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(list);
-    layout->addLayout(side_by_side({make_button(kind.button_name, kind.button, read_file), nullptr}));
+    layout->addLayout(
+        side_by_side({make_button(kind.button_name, kind.button, read_file), nullptr}));
     return page;
 }
 
@@ -80,9 +81,10 @@ ArticlePage::ArticlePage(Import& import, Worker work)
       short_text_(make_text_box("kurzt", 2)),
       long_text_(make_text_box("langt", 5)),
       back_(make_button("zurueck", "< \\<Zurück"_1252, [this] { show_article(position_ - 1); })),
-      forward_(make_button("vorwaerts", "\\<Vorwärts >"_1252,
-                           [this] { show_article(position_ + 1); })) {
+      forward_(
+          make_button("vorwaerts", "\\<Vorwärts >"_1252, [this] { show_article(position_ + 1); })) {
     short_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    short_text_->setFixedHeight(short_text_->minimumHeight());
     for (QLineEdit* line : {price_, isatz1_, isatz2_}) {
         line->setAlignment(Qt::AlignRight);
     }
@@ -97,7 +99,8 @@ ArticlePage::ArticlePage(Import& import, Worker work)
     texts->setRowStretch(2, 1);
 
     auto* facts = new QFormLayout;
-    facts->addRow("Preiseinheit/Preiskennzeichen", side_by_side({price_unit_, price_flag_, nullptr}));
+    facts->addRow("Preiseinheit/Preiskennzeichen",
+                  side_by_side({price_unit_, price_flag_, nullptr}));
     facts->addRow("Mengeneinheit:", unit_);
     facts->addRow("Preis:", side_by_side({price_, currency_}));
     facts->addRow("Rabattgruppe:", discount_group_);
@@ -176,8 +179,9 @@ void ArticlePage::show_fields(const WorkArticle& article) {
 QWidget* make_product_group_page(Import& import, Worker work) {
     return make_group_page(
         import, std::move(work), make_list("dataw", {"Kürzel"_1252, "Warengruppe", "Bezeichnung"}),
-        {"warengruppen_einlesen", "\\<Warengruppen einlesen", "Warengruppe auswählen..."_1252, "WRG",
-         &Import::read_product_groups, &Import::dataw, [](QTreeWidget* list, const Record& group) {
+        {"warengruppen_einlesen", "\\<Warengruppen einlesen", "Warengruppe auswählen..."_1252,
+         "WRG", &Import::read_product_groups, &Import::dataw,
+         [](QTreeWidget* list, const Record& group) {
              add_row(list, {group.raw("HGRUPPE"), group.raw("WGRUPPE"), group.raw("WBEZEICH")});
          }});
 }

@@ -12,7 +12,6 @@
 namespace zodovez::datanorm {
 namespace {
 
-constexpr std::size_t key_width = 15;
 /// More than 99 references to texts of 99 lines can make. Without a bound, a small file whose
 /// texts refer to each other often enough would fill the memory.
 constexpr std::size_t longest_text = 1024 * 1024;
@@ -55,17 +54,12 @@ struct DimensionLine {
     std::string text_key;
 };
 
-/// What `read` makes of each record under the key, ordered by line number. The index alone would
-/// put line 10 in front of line 2.
+/// What `read` makes of each record under the key, ordered by line number.
 template <class Read>
-auto lines_under(const Table& table, std::string_view key, Read read) {
+auto lines_under(KeyedLines& table, std::string_view key, Read read) {
     using Line = std::invoke_result_t<Read, const Record&>;
     std::vector<Line> lines;
-    if (!is_blank(key)) {
-        for (const Record& record : table.seek(table.tags().front(), pad_right(key, key_width))) {
-            lines.push_back(read(record));
-        }
-    }
+    table.for_each(key, [&](const Record& record) { lines.push_back(read(record)); });
     if (!std::ranges::is_sorted(lines, {}, &Line::number)) {
         std::ranges::stable_sort(lines, {}, &Line::number);
     }
@@ -100,7 +94,7 @@ std::string fill_template(std::string_view pattern, std::string_view values) {
     return result.append(pattern);
 }
 
-std::string ArticleTexts::langtext(std::string_view key) const {
+std::string ArticleTexts::langtext(std::string_view key) {
     const auto lines = lines_under(data_t_, key, [](const Record& record) {
         return TextLine{leading_number(feld(record, 5)), feld(record, 6)};
     });
@@ -113,7 +107,7 @@ std::string ArticleTexts::langtext(std::string_view key) const {
     return text;
 }
 
-std::string ArticleTexts::dimtext(std::string_view number) const {
+std::string ArticleTexts::dimtext(std::string_view number) {
     const auto lines = lines_under(data_d_, number, [](const Record& record) {
         return DimensionLine{leading_number(feld(record, 4)), feld(record, 5), feld(record, 6),
                              feld(record, 7)};
@@ -140,7 +134,7 @@ std::string ArticleTexts::dimtext(std::string_view number) const {
     return text;
 }
 
-std::string ArticleTexts::diminsert(std::string_view key, std::string_view values) const {
+std::string ArticleTexts::diminsert(std::string_view key, std::string_view values) {
     return fill_template(langtext(key), values);
 }
 

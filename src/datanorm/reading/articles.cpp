@@ -35,13 +35,13 @@ Structure article_structure() {
     return Structure(std::move(fields));
 }
 
-/// A file sorted into tables. Its A records wait in DATTMP until all their texts are known.
+/// A file sorted into tables. Its A records are only counted, as their texts may come later.
 struct SortedLines {
     Table dattmp;
     Table data_b;
     Table data_t;
     Table data_d;
-    std::vector<RecordNumber> article_lines{};
+    std::size_t articles = 0;
 };
 
 SortedLines empty_tables(const Places& places) {
@@ -59,8 +59,15 @@ void store_line(Record& record, std::string_view line) {
     }
 }
 
-std::string stored_line(const Record& record) {
-    return concat(record.raw(field_at(record, 1)), record.raw(field_at(record, 2)));
+/// Hands each line to `visit`, unconverted, with its kind. Header and control record have none.
+template <class Visit>
+void for_each_line(const FileHeader& file, Visit visit) {
+    LineReader reader(file.datei, 2 * half_line);
+    std::size_t number = 0;
+    while (const auto bytes = reader.next()) {
+        ++number;
+        visit(*bytes, number > 1 && number < file.saetze ? kind_of(*bytes) : '\0');
+    }
 }
 
 SortedLines sort_lines(Context& context, Dialogs& dialogs, const FileHeader& file) {
@@ -71,15 +78,13 @@ SortedLines sort_lines(Context& context, Dialogs& dialogs, const FileHeader& fil
     Appender t_records(sorted.data_t);
     Appender d_records(sorted.data_d);
 
-    LineReader reader(file.datei, 2 * half_line);
-    RecordNumber number = 0;
-    while (const auto bytes = reader.next()) {
-        progress.reach(++number);
-        const std::string line = from_cp850(*bytes);
+    std::size_t done = 0;
+    for_each_line(file, [&](std::string_view bytes, char kind) {
+        progress.reach(++done);
+        const std::string line = from_cp850(bytes);
         store_line(lines.add(), line);
-        const char kind = number > 1 && number < file.saetze ? kind_of(line) : '\0';
         if (kind == 'A') {
-            sorted.article_lines.push_back(number);
+            ++sorted.articles;
         } else if (kind == 'B') {
             store_fields(b_records.add(), line);
         } else if (kind == 'T') {
@@ -87,7 +92,7 @@ SortedLines sort_lines(Context& context, Dialogs& dialogs, const FileHeader& fil
         } else if (kind == 'D') {
             store_fields(d_records.add(), line);
         }
-    }
+    });
     for (Appender* appender : {&lines, &b_records, &t_records, &d_records}) {
         appender->finish();
     }
@@ -96,13 +101,7 @@ SortedLines sort_lines(Context& context, Dialogs& dialogs, const FileHeader& fil
     return sorted;
 }
 
-std::string short_text(const WorkArticle& article) {
-    const std::string_view first = article.feld(Feld::short_text1);
-    const std::string_view second = trim_right(article.feld(Feld::short_text2));
-    return second.empty() ? std::string(first) : concat(trim_right(first), crlf, second);
-}
-
-std::string long_text(const WorkArticle& article, const ArticleTexts& texts) {
+std::string long_text(const WorkArticle& article, ArticleTexts& texts) {
     const std::string_view number = trim_right(article.feld(Feld::number));
     const std::string_view second = trim_right(article.feld(Feld::short_text2));
     const auto both = [&] {
@@ -140,11 +139,11 @@ std::optional<double> price_of(std::string_view line) {
     return static_cast<double>(*cents) / 100;
 }
 
-void compose(Record& record, std::string_view line, const ArticleTexts& texts) {
+void compose(Record& record, std::string_view line, ArticleTexts& texts) {
     store_fields(record, line);
     const WorkArticle article(record);
     record.set_text(field_at(record, Composed::langt), long_text(article, texts));
-    record.set_text(field_at(record, Composed::kurzt), short_text(article));
+    record.set_text(field_at(record, Composed::kurzt), article.kurzt());
     record.set_text(field_at(record, Composed::einheit), mengeneinheit(article.feld(Feld::unit)));
     if (const auto price = price_of(line)) {
         record.set_number(field_at(record, Composed::preis), *price);
@@ -157,7 +156,11 @@ std::string_view WorkArticle::feld(Feld field) const {
     return record_.raw(field_at(record_, field));
 }
 
-std::string WorkArticle::kurzt() const { return record_.text(field_at(record_, Composed::kurzt)); }
+std::string WorkArticle::kurzt() const {
+    const std::string_view first = feld(Feld::short_text1);
+    const std::string_view second = trim_right(feld(Feld::short_text2));
+    return second.empty() ? std::string(first) : concat(trim_right(first), crlf, second);
+}
 
 std::string WorkArticle::langt() const { return record_.text(field_at(record_, Composed::langt)); }
 
@@ -177,22 +180,24 @@ WorkArticles WorkArticles::datanorm_artikel(Context& context, Dialogs& dialogs,
                                             const FileHeader& file) {
     WorkArticles articles(create_work_table(context, "DATA_A", article_structure()), file.waehrung);
     const SortedLines sorted = sort_lines(context, dialogs, file);
-    const ArticleTexts texts(sorted.data_t, sorted.data_d);
 
-    Progress progress(context, dialogs, "Konvertiere Daten! Bitte warten...",
-                      sorted.article_lines.size());
+    Progress progress(context, dialogs, "Konvertiere Daten! Bitte warten...", sorted.articles);
+    ArticleTexts texts(sorted.data_t, sorted.data_d);
     Appender appender(articles.data_a_);
     RecordNumber position = 0;
-    for (const RecordNumber line_number : sorted.article_lines) {
+    for_each_line(file, [&](std::string_view bytes, char kind) {
+        if (kind != 'A') {
+            return;
+        }
         progress.reach(++position);
-        const std::string line = stored_line(sorted.dattmp.read(line_number));
+        const std::string line = from_cp850(bytes);
         Record& record = appender.add();
         compose(record, line, texts);
         const std::string_view number = trim(field_of(line, Feld::number));
         if (number != trim(WorkArticle(record).feld(Feld::number))) {
             articles.cut_numbers_.emplace(position, number);
         }
-    }
+    });
     appender.finish();
     return articles;
 }

@@ -18,6 +18,9 @@ Table create_work_table(const Places& places, std::string_view name, const Struc
 /// Gives a work table its index file, which is then its only tag.
 void index_work_table(Table& table, std::string_view key);
 
+/// The key of a work table that needs no order: empty for every value.
+inline std::string stindex(const Value& /*anything*/) { return {}; }
+
 /// Character fields FELD1, FELD2 and so on, of these widths.
 std::vector<Field> numbered_fields(std::initializer_list<int> widths);
 
