@@ -31,13 +31,17 @@ constexpr std::string_view materials[] = {"Messing vernickelt", "Edelstahl gebü
                                           "Rotguss", "Stahl verzinkt", "Kunststoff weiß"_1252};
 constexpr int sizes[] = {10, 15, 20, 25, 32, 40, 50};
 
-constexpr std::string_view product_groups[] = {
-    "S;SAN;;Sanitärtechnik;"_1252,     "S;SAN;ARMATUREN;Absperrarmaturen;",
-    "S;SAN;ROHRE;Rohre und Formteile;", "S;HEI;;Heizungstechnik;",
-    "S;HEI;VENTILE;Ventile und Regler;", "S;HEI;PUMPEN;Pumpen;",
-    "S;HEI;SPEICHER;Speicher und Gefäße;"_1252, "S;ELE;;Elektroinstallation;",
-    "S;ELE;ROHRE;Leerrohre;", "S;BEF;;Befestigungstechnik;",
-    "S;BEF;SCHELLEN;Schellen und Halter;"};
+constexpr std::string_view product_groups[] = {"S;SAN;;Sanitärtechnik;"_1252,
+                                               "S;SAN;ARMATUREN;Absperrarmaturen;",
+                                               "S;SAN;ROHRE;Rohre und Formteile;",
+                                               "S;HEI;;Heizungstechnik;",
+                                               "S;HEI;VENTILE;Ventile und Regler;",
+                                               "S;HEI;PUMPEN;Pumpen;",
+                                               "S;HEI;SPEICHER;Speicher und Gefäße;"_1252,
+                                               "S;ELE;;Elektroinstallation;",
+                                               "S;ELE;ROHRE;Leerrohre;",
+                                               "S;BEF;;Befestigungstechnik;",
+                                               "S;BEF;SCHELLEN;Schellen und Halter;"};
 constexpr std::string_view discount_groups[] = {
     "R;S10;1;3000;Armaturen;", "R;S20;1;1250;Rohre;", "R;H10;1;3500;Heizungszubehör;"_1252,
     "R;H20;2;0750;Pumpen;", "R;E10;1;4200;Installationsmaterial;"};
@@ -57,7 +61,8 @@ public:
             const std::string converted = from_cp850(std::string(1, static_cast<char>(byte)));
             to_cp850_[static_cast<unsigned char>(converted.front())] = static_cast<char>(byte);
         }
-        add(fmt::format("V;050;{};20240301;EUR;{};(c) Brünner Haustechnik;BHT;Brünner Haustechnik "
+        add(
+            fmt::format("V;050;{};20240301;EUR;{};(c) Brünner Haustechnik;BHT;Brünner Haustechnik "
                         "KG;Großhandel für Sanitär und Heizung;Vertrieb;Am Güterbahnhof 12;D;34117;"
                         "Kassel;"_1252,
                         kind, content));
@@ -97,12 +102,12 @@ void write_article(DatanormWriter& file, std::size_t ordinal, const PriceList& l
     const std::string_view material = materials[ordinal % std::size(materials)];
     const bool has_dimensions = ordinal % 10 == 9;
     const int price_flag = family.discount_group.empty() ? 2 : 1;
-    file.add(fmt::format("A;N;{0};{1};{2};{3};{4};1;{5};{6};{7};{8};{9};;;;;;40{10:011};;{11};{12};"
-                         "{13};T{0};;;;;;",
-                         number, name, material, family.unit, price_flag, cents,
-                         family.discount_group, family.main_group, family.group,
-                         upper(before(family.name, " ").substr(0, 15)), ordinal, ordinal % 3 * 5,
-                         12 + ordinal / 20, has_dimensions ? 6 : 4));
+    file.add(
+        fmt::format("A;N;{0};{1};{2};{3};{4};1;{5};{6};{7};{8};{9};;;;;;40{10:011};;{11};{12};"
+                    "{13};T{0};;;;;;",
+                    number, name, material, family.unit, price_flag, cents, family.discount_group,
+                    family.main_group, family.group, upper(before(family.name, " ").substr(0, 15)),
+                    ordinal, ordinal % 3 * 5, 12 + ordinal / 20, has_dimensions ? 6 : 4));
 
     const std::array<std::string, 6> text = {
         std::string("Für Neubau und Sanierung geeignet"_1252),

@@ -34,7 +34,8 @@ bool make_work_folder(Context& context) {
     if (platform::folder_exists(work_folder(context))) {
         return true;
     }
-    warnung(context, concat("Das Verzeichnis 'IMPORT' konnte nicht angelegt werden!", needs_rights));
+    warnung(context,
+            concat("Das Verzeichnis 'IMPORT' konnte nicht angelegt werden!", needs_rights));
     return false;
 }
 
@@ -77,7 +78,8 @@ std::optional<SettingsTable> open_settings(Context& context) {
     constexpr std::string_view file = "DATEN\\LFTSET.DBF";
     std::optional<SettingsTable> table;
     if (!attempt(context, [&] { table = SettingsTable::open(context); })) {
-        warnung(context, concat("Die Datei '", file, "' konnte nicht geladen werden!", needs_rights));
+        warnung(context,
+                concat("Die Datei '", file, "' konnte nicht geladen werden!", needs_rights));
     } else if (!table) {
         warn_in_use(context, file);
     }
@@ -96,7 +98,8 @@ Import::Import(Context& context, Dialogs& dialogs, Table dataw, Table datar, Tab
       lftset_(std::move(lftset)) {}
 
 std::optional<Import> Import::dn5(Context& context, Dialogs& dialogs) {
-    auto dataw = make_work_folder(context) ? make_group_table(context, dataw_layout()) : std::nullopt;
+    auto dataw =
+        make_work_folder(context) ? make_group_table(context, dataw_layout()) : std::nullopt;
     auto datar = dataw ? make_group_table(context, datar_layout()) : std::nullopt;
     return datar ? start(context, dialogs, std::move(*dataw), std::move(*datar)) : std::nullopt;
 }
@@ -129,7 +132,8 @@ bool Import::carry_out(std::string_view failure, const std::function<void()>& st
 
 std::vector<Supplier> Import::suppliers() const {
     std::vector<Supplier> all;
-    carry_out("Die Lieferanten konnten nicht gelesen werden!", [&] { all = suppliers_of(data004_); });
+    carry_out("Die Lieferanten konnten nicht gelesen werden!",
+              [&] { all = suppliers_of(data004_); });
     return all;
 }
 

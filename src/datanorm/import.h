@@ -60,14 +60,16 @@ public:
     bool ready() const { return lie_ && articles_; }
     Outcome transfer();
 
-    /// The edge of a step: when it fails, logs that, shows `failure` with the cause and gives false.
+    /// The edge of a step: when it fails, logs that, shows `failure` with the cause and gives
+    /// false.
     bool carry_out(std::string_view failure, const std::function<void()>& step) const;
 
 private:
     Import(Context& context, Dialogs& dialogs, Table dataw, Table datar, Table data004,
            SettingsTable lftset);
     /// The second half of `dn5`: opens the application's suppliers and our settings.
-    static std::optional<Import> start(Context& context, Dialogs& dialogs, Table dataw, Table datar);
+    static std::optional<Import> start(Context& context, Dialogs& dialogs, Table dataw,
+                                       Table datar);
     bool read(const Path& file, const std::function<void(const FileHeader&)>& reader);
 
     Context& context_;

@@ -75,9 +75,9 @@ TEST(Amounts, TextsAreIndentedByTheirLength) {
         double number;
         std::string_view text;
         std::size_t amount_blanks, stock_blanks;
-    } cases[] = {{0, "0,00", 14, 14},         {12.5, "12,50", 12, 11},
-                 {-12.5, "-12,50", 10, 9},    {1234, "1234,00", 8, 7},
-                 {12345, "12345,00", 6, 5},   {123456, "123456,00", 3, 2},
+    } cases[] = {{0, "0,00", 14, 14},           {12.5, "12,50", 12, 11},
+                 {-12.5, "-12,50", 10, 9},      {1234, "1234,00", 8, 7},
+                 {12345, "12345,00", 6, 5},     {123456, "123456,00", 3, 2},
                  {1234567, "1234567,00", 1, 0}, {12345678, "12345678,00", 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(konbetrag(c.number), concat(std::string(c.amount_blanks, ' '), c.text));

@@ -116,10 +116,10 @@ TEST(Articles, LongTextFollowsTheTextFlagWithLinesInNumericOrder) {
         lines.push_back(fmt::format("A;N;4711;K1;K2;{}{};TX;", std::string(17, ';'), flag));
     }
     lines.insert(lines.end(),
-                 {"T;N;TX;1;10;zehn;", "T;N;TX;1;2;zwei  ;", "T;N;TX;1;1;eins;", "T;N;TX2;1;1;nein;",
-                  "T;N;MASS;1;1;L $$$ B $$ H $$.;", "D;N;4711;10;F;Ende;;", "D;N;4711;1;F;frei;;",
-                  "D;N;4711;2;E;$12$;MASS;", "D;N;4711;3;E;1234$;MASS;", "D;N;4711;4;X;nein;;",
-                  "D;N;4711;5;T;;TX;", "D;N;47110;1;F;nein;;", "P;A;4711;"});
+                 {"T;N;TX;1;10;zehn;", "T;N;TX;1;2;zwei  ;", "T;N;TX;1;1;eins;",
+                  "T;N;TX2;1;1;nein;", "T;N;MASS;1;1;L $$$ B $$ H $$.;", "D;N;4711;10;F;Ende;;",
+                  "D;N;4711;1;F;frei;;", "D;N;4711;2;E;$12$;MASS;", "D;N;4711;3;E;1234$;MASS;",
+                  "D;N;4711;4;X;nein;;", "D;N;4711;5;T;;TX;", "D;N;47110;1;F;nein;;", "P;A;4711;"});
     ImportSite site;
     ASSERT_TRUE(site.import->read_articles(site.file_of(lines)));
     ASSERT_EQ(site.import->articles()->count(), std::size(cases));

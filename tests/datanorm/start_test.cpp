@@ -64,9 +64,8 @@ TEST(Suppliers, ComeByNameAndKeepTheirOwnSettingsBetweenRuns) {
     ImportSite site;
     const auto suppliers = site.import->suppliers();
     EXPECT_EQ(suppliers.size(), 5U);
-    EXPECT_TRUE(std::ranges::is_sorted(suppliers, {}, [](const Supplier& one) {
-        return upper(one.firma);
-    }));
+    EXPECT_TRUE(std::ranges::is_sorted(suppliers, {},
+                                       [](const Supplier& one) { return upper(one.firma); }));
 
     site.import->change_settings([](SupplierSettings& settings) {
         settings.blocks[net_block].rules[7] = {"Nettopreis", std::string(division), 0.8, "Divisor"};

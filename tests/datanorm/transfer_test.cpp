@@ -46,7 +46,9 @@ TEST(Transfer, NumbersTakeTheSuppliersCodeAndThenTheirLength) {
         std::string_view given, expected;
     } cases[] = {
         {{.stellen = 8, .praefix = "XY"}, " 4711 ", "4711"},
-        {{.aufstock = true, .stellen = 8, .kuerzel = true, .vor = 1, .praefix = "XY"}, "4711", "XY471100"},
+        {{.aufstock = true, .stellen = 8, .kuerzel = true, .vor = 1, .praefix = "XY"},
+         "4711",
+         "XY471100"},
         {{.aufstock = true, .stellen = 8, .kuerzel = true, .praefix = "XY"}, "4711", "4711XY00"},
         {{.aufstock = true, .stellen = 6}, "123456789", "123456"},
     };
@@ -59,30 +61,49 @@ TEST(Transfer, FillsEveryFieldOfANewArticle) {
     ImportSite site;
     site.import->change_settings([](SupplierSettings& all) { all.lagerort = "Halle 2"; });
     const Path groups = site.file_of({"S;HEI;;Heizung;", "R;R1;1;3000;;"}, "DEM");
-    ASSERT_TRUE(site.import->read_product_groups(groups) && site.import->read_discount_groups(groups));
-    ASSERT_EQ(site.transfer({"A;N;4711; T\x81r;wei\xE1;PCE;1;100;10000;R1;HEI;G;MC;;ALT;;;;EAN;;5;17;1;TX;",
-                             "T;N;TX;1;1;Lang;", "A;N;4712;;;XYZ;1;1;0;;;;;;;;;;;;0;"}),
+    ASSERT_TRUE(site.import->read_product_groups(groups) &&
+                site.import->read_discount_groups(groups));
+    ASSERT_EQ(site.transfer(
+                  {"A;N;4711; T\x81r;wei\xE1;PCE;1;100;10000;R1;HEI;G;MC;;ALT;;;;EAN;;5;17;1;TX;",
+                   "T;N;TX;1;1;Lang;", "A;N;4712;;;XYZ;1;1;0;;;;;;;;;;;;0;"}),
               Outcome::done);
     EXPECT_THAT(site.ui.warnings, ElementsAre(completed));
-    EXPECT_THAT(site.dialogs.captions,
-                ElementsAre("Lese Daten! Bitte warten...", "Konvertiere Daten! Bitte warten...",
-                            "Bearbeite Datenbestand! Bitte warten...",
-                            "Prüfe Datenbestand! Bitte warten..."_1252,
-                            "Schreibe Daten! Bitte warten..."));
+    EXPECT_THAT(
+        site.dialogs.captions,
+        ElementsAre("Lese Daten! Bitte warten...", "Konvertiere Daten! Bitte warten...",
+                    "Bearbeite Datenbestand! Bitte warten...",
+                    "Prüfe Datenbestand! Bitte warten..."_1252, "Schreibe Daten! Bitte warten..."));
 
     const Table data003 = site.data003();
     const Record article = data003.read(1);
-    expect_fields(article,
-                  {{"ARTNR", "4711"}, {"ARTGRUPPE", "Heizung"}, {"ARTZEILE2", "Tür"_1252},
-                   {"ARTZEILE3", "TÜR"_1252}, {"EINHEIT", "Stück"_1252}, {"BERECH", "1"},
-                   {"AUFSCH", "%"}, {"SATZSPERRE", "F"}, {"LIEFERNR", "70001"},
-                   {"LIEFERNAME", site.import->lie()->firma}, {"LAGERORT", "Halle 2"},
-                   {"LAGERARTIK", "F"}, {"LAGERBEST", "T"}, {"MWSTSATZ", "16,0 %"}, {"EURO", "T"},
-                   {"WAEHRUNG", "EUR"}, {"EKNETTO", "70.00"}, {"KALKUPREIS", "72.10"},
-                   {"VKNETTO5", "80.00"}, {"VKBRUTTO1", "116.00"}, {"VKBRUTTO5", "92.80"},
-                   {"STAFFEL1", "38.70"}, {"CNEKNETTO", "70,00"}, {"CAEKNETTO", "136,91"},
-                   {"CNVKBRUTT2", "110,20"}, {"CAVKBRUTT2", "215,53"}, {"CAVKNETTO1", "195,58"},
-                   {"EINMALID", ""}});
+    expect_fields(article, {{"ARTNR", "4711"},
+                            {"ARTGRUPPE", "Heizung"},
+                            {"ARTZEILE2", "Tür"_1252},
+                            {"ARTZEILE3", "TÜR"_1252},
+                            {"EINHEIT", "Stück"_1252},
+                            {"BERECH", "1"},
+                            {"AUFSCH", "%"},
+                            {"SATZSPERRE", "F"},
+                            {"LIEFERNR", "70001"},
+                            {"LIEFERNAME", site.import->lie()->firma},
+                            {"LAGERORT", "Halle 2"},
+                            {"LAGERARTIK", "F"},
+                            {"LAGERBEST", "T"},
+                            {"MWSTSATZ", "16,0 %"},
+                            {"EURO", "T"},
+                            {"WAEHRUNG", "EUR"},
+                            {"EKNETTO", "70.00"},
+                            {"KALKUPREIS", "72.10"},
+                            {"VKNETTO5", "80.00"},
+                            {"VKBRUTTO1", "116.00"},
+                            {"VKBRUTTO5", "92.80"},
+                            {"STAFFEL1", "38.70"},
+                            {"CNEKNETTO", "70,00"},
+                            {"CAEKNETTO", "136,91"},
+                            {"CNVKBRUTT2", "110,20"},
+                            {"CAVKBRUTT2", "215,53"},
+                            {"CAVKNETTO1", "195,58"},
+                            {"EINMALID", ""}});
     EXPECT_EQ(article.text("CNVKNETTO2"), pad_right(pad_left("95,00", 17), 30));
     EXPECT_EQ(article.text("BESTAND2"), pad_right(pad_left("0,00", 18), 30));
     EXPECT_EQ(article.text("ARTZEILE1"), "Lang\r\nweiß"_1252);
@@ -127,10 +148,12 @@ TEST(Transfer, ConvertsByTheCurrencyOfTheArticleFile) {
         std::string_view file, settings;
         Contents expected;
     } cases[] = {
-        {"DEM", "arteuro=.T.\r\neurokurs=2",
+        {"DEM",
+         "arteuro=.T.\r\neurokurs=2",
          {{"VKNETTO1", "50.01"}, {"CAVKNETTO1", "100,02"}, {"WAEHRUNG", "EUR"}}},
         {"", "eurokurs=2.5", {{"VKNETTO1", "40.00"}, {"EURO", "T"}}},
-        {" eur", "arteuro=.f.\r\neurokurs=2\r\nnatwaehrung=DM",
+        {" eur",
+         "arteuro=.f.\r\neurokurs=2\r\nnatwaehrung=DM",
          {{"VKNETTO1", "200.02"}, {"CAVKNETTO1", "100,01"}, {"WAEHRUNG", "DM"}, {"EURO", "F"}}},
         {"DEM", "arteuro=.F.\r\neurokurs=0", {{"CNVKNETTO1", "100,01"}, {"CAVKNETTO1", ""}}},
         {"EUR", "", {{"CNVKBRUTT1", "116,01"}, {"CAVKBRUTT1", ""}, {"CAEKNETTO", ""}}},
@@ -151,7 +174,8 @@ TEST(Transfer, RefusesBeforeItChangesAnything) {
     const struct {
         int stellen;
         std::string_view currency, message;
-    } cases[] = {{0, "EUR", "zwischen 4 und 13"}, {14, "EUR", "zwischen 4 und 13"}, {4, "DEM", "Eurokurs"}};
+    } cases[] = {
+        {0, "EUR", "zwischen 4 und 13"}, {14, "EUR", "zwischen 4 und 13"}, {4, "DEM", "Eurokurs"}};
     for (const auto& c : cases) {
         ImportSite site;
         site.set_office_settings("eurokurs=0");
@@ -213,8 +237,8 @@ TEST(KnownArticle, ChangesOnlyWhatTheTreatmentNames) {
         EXPECT_EQ(price_count, 44);
         EXPECT_NE(after.trimmed("EINMALID"), "");
         if (c.takes_prices) {
-            expect_fields(after, {{"CNVKBRUTT1", c.gross},
-                                  {"VKBRUTTO1", replace_all(c.gross, ",", ".")}});
+            expect_fields(after,
+                          {{"CNVKBRUTT1", c.gross}, {"VKBRUTTO1", replace_all(c.gross, ",", ".")}});
         }
         EXPECT_THAT(data003.check_indexes(), IsEmpty());
     }
@@ -228,18 +252,21 @@ TEST(KnownArticle, IsTheFirstInIndexOrderWithTheWholeNumber) {
     }
     site.data003().remove(site.add_article("GONE"));
     site.transfer({article_line("471", "200"), article_line("471", "300"), article_line("", "400"),
-                   article_line("Ab", "500"), article_line("aB", "600"), article_line("GONE", "700")});
-    EXPECT_THAT(site.price_list(), ElementsAre("4711=1,00", "ab=1,00", "AB=6,00", "=1,00", "471=2,00",
-                                               "471=3,00", "=4,00", "GONE=7,00"));
+                   article_line("Ab", "500"), article_line("aB", "600"),
+                   article_line("GONE", "700")});
+    EXPECT_THAT(site.price_list(), ElementsAre("4711=1,00", "ab=1,00", "AB=6,00", "=1,00",
+                                               "471=2,00", "471=3,00", "=4,00", "GONE=7,00"));
     EXPECT_THAT(site.ui.warnings, ElementsAre(completed));
 }
 
 TEST(LeftOutArticles, WrongPricesAreNeverStoredAndAllAreLogged) {
     ImportSite site;
     site.import->change_settings([](SupplierSettings& settings) {
-        settings.blocks[list_block].rules[7] = {"Listenpreis", std::string(multiplikation), 90000, "Faktor"};
+        settings.blocks[list_block].rules[7] = {"Listenpreis", std::string(multiplikation), 90000,
+                                                "Faktor"};
     });
-    std::vector<std::string> lines = {article_line("NET", "9999999"), article_line("GROSS", "1000000"),
+    std::vector<std::string> lines = {article_line("NET", "9999999"),
+                                      article_line("GROSS", "1000000"),
                                       article_line("GOOD", "100")};
     for (const char* number : {"B1", "B2", "B3", "B4", "B5", "B6"}) {
         lines.push_back(article_line(number, "1O0"));
@@ -286,7 +313,8 @@ TEST(LeftOutArticles, RecordsThatOthersHoldOrRenameAreReported) {
             other.update(renamed, [](Record& article) { article.set_text("ARTNR", "NEW"); });
         }
     };
-    site.transfer({article_line("HELD", "200"), article_line("OLD", "300"), article_line("FREE", "400")});
+    site.transfer(
+        {article_line("HELD", "200"), article_line("OLD", "300"), article_line("FREE", "400")});
     EXPECT_THAT(site.price_list(), ElementsAre("HELD=1,00", "NEW=1,00", "FREE=4,00"));
     EXPECT_THAT(site.ui.warnings, ElementsAre(completed, AllOf(HasSubstr("gesperrt: HELD"),
                                                                HasSubstr("umbenannt: OLD"))));

@@ -45,9 +45,11 @@ std::vector<std::string_view> kinds_in(Block block) {
 RulePage::RulePage(Import& import, Block block) : import_(import), block_(block) {
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
-    for (const auto& [column, heading] :
-         {std::pair{1, "Datanorm-Preis:"}, {2, "Rechenart:"}, {3, "Wert:"}, {4, "Operant:"},
-          {6, "Beispielwert:"}}) {
+    for (const auto& [column, heading] : {std::pair{1, "Datanorm-Preis:"},
+                                          {2, "Rechenart:"},
+                                          {3, "Wert:"},
+                                          {4, "Operant:"},
+                                          {6, "Beispielwert:"}}) {
         grid->addWidget(new QLabel(heading), 0, column);
         grid->setColumnStretch(column, column == 2 ? 3 : 2);
     }

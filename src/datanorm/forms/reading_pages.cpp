@@ -70,12 +70,12 @@ ArticlePage::ArticlePage(Import& import, Worker work)
       number_(make_display("feld3")),
       price_unit_(make_short_display("feld8", 5)),
       price_flag_(make_short_display("feld7", 2)),
-      unit_(make_display("einheit")),
-      price_(make_display("preis")),
-      currency_(make_short_display("waehrung", 4)),
-      discount_group_(make_display("feld10")),
-      main_group_(make_display("feld11")),
-      group_(make_display("feld12")),
+      unit_(make_short_display("einheit", 12)),
+      price_(make_short_display("preis", 7)),
+      currency_(make_short_display("waehrung", 3)),
+      discount_group_(make_short_display("feld10", 12)),
+      main_group_(make_short_display("feld11", 12)),
+      group_(make_short_display("feld12", 12)),
       isatz1_(make_short_display("isatz1", 6)),
       isatz2_(make_short_display("isatz2", 6)),
       short_text_(make_text_box("kurzt", 2)),
@@ -102,15 +102,15 @@ ArticlePage::ArticlePage(Import& import, Worker work)
     facts->addRow("Preiseinheit/Preiskennzeichen",
                   side_by_side({price_unit_, price_flag_, nullptr}));
     facts->addRow("Mengeneinheit:", unit_);
-    facts->addRow("Preis:", side_by_side({price_, currency_}));
+    facts->addRow("Preis:", side_by_side({price_, currency_, nullptr}));
     facts->addRow("Rabattgruppe:", discount_group_);
     facts->addRow(to_qt("Hauptwarengruppe/Kürzel:"_1252), main_group_);
     facts->addRow("Warengruppe:", group_);
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(texts, 5);
+    columns->addLayout(texts, 1);
     columns->addSpacing(8);
-    columns->addLayout(facts, 4);
+    columns->addLayout(facts);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(make_explanation("bescha", bescha));

@@ -45,8 +45,9 @@ SupplierPage::SupplierPage(Import& import, std::function<void()> on_choice)
     form->addRow("Vorname:", field("vorname", &Supplier::vorname));
     form->addRow("Name:", field("name", &Supplier::name));
     form->addRow(to_qt("Straße:"_1252), field("strasse", &Supplier::strasse));
-    form->addRow("Plz/Postfach:", side_by_side({field("postfplz", &Supplier::postfplz, 6),
-                                                field("postfach", &Supplier::postfach, 15), nullptr}));
+    form->addRow("Plz/Postfach:",
+                 side_by_side({field("postfplz", &Supplier::postfplz, 6),
+                               field("postfach", &Supplier::postfach, 15), nullptr}));
     form->addRow("Land/Plz/Ort:",
                  side_by_side({field("land", &Supplier::land, 3), field("plz", &Supplier::plz, 6),
                                field("ort", &Supplier::ort)}));

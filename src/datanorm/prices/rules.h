@@ -26,7 +26,8 @@ inline constexpr std::string_view divisor = "Divisor";
 
 /// The article's prices, in the order of the rules that make them.
 inline constexpr std::array<std::string_view, 8> price_fields = {
-    "EMPVKPREIS", "EKNETTO", "KALKUPREIS", "VKNETTO1", "VKNETTO2", "VKNETTO3", "VKNETTO4", "VKNETTO5"};
+    "EMPVKPREIS", "EKNETTO",  "KALKUPREIS", "VKNETTO1",
+    "VKNETTO2",   "VKNETTO3", "VKNETTO4",   "VKNETTO5"};
 using Prices = std::array<double, price_fields.size()>;
 
 /// One price rule as the user has set it. Each text is empty or one of the words above.

@@ -22,20 +22,20 @@ Structure settings_structure() {
         for (const std::string_view column : {"F", "R", "S", "W"}) {
             for (std::size_t row = 0; row < price_fields.size(); ++row) {
                 const std::string name = field_name(block, column, row);
-                fields.push_back(column == "W" ? Field::number(name, 10, 2) : Field::text(name, 20));
+                fields.push_back(column == "W" ? Field::number(name, 10, 2)
+                                               : Field::text(name, 20));
             }
         }
         fields.push_back(Field::number(field_name(block, "BI", 0), 10, 2));
         fields.push_back(Field::number(field_name(block, "BI", 1), 10, 2));
     }
-    fields.insert(fields.end(),
-                  {Field::text("LIEFERNR", supplier_number_width), Field::number("KURZTEXT", 1),
-                   Field::logical("NOTIZEN"), Field::logical("AUFSTOCK"),
-                   Field::number("STELLEN", 2), Field::logical("KUERZEL"), Field::number("VOR", 1),
-                   Field::text("PRAEFIX", 5), Field::number("MWST", 5, 2),
-                   Field::text("LAGERORT", 25), Field::logical("NEUIMPORT"),
-                   Field::logical("LAGERARTIK"), Field::logical("BESTAND"),
-                   Field::number("AUSIMPORT", 1)});
+    fields.insert(
+        fields.end(),
+        {Field::text("LIEFERNR", supplier_number_width), Field::number("KURZTEXT", 1),
+         Field::logical("NOTIZEN"), Field::logical("AUFSTOCK"), Field::number("STELLEN", 2),
+         Field::logical("KUERZEL"), Field::number("VOR", 1), Field::text("PRAEFIX", 5),
+         Field::number("MWST", 5, 2), Field::text("LAGERORT", 25), Field::logical("NEUIMPORT"),
+         Field::logical("LAGERARTIK"), Field::logical("BESTAND"), Field::number("AUSIMPORT", 1)});
     return Structure(std::move(fields));
 }
 
@@ -99,13 +99,13 @@ Rule rule(std::string_view kind, std::string_view rechenart = "", double wert = 
 
 /// The blocks for list and for net prices differ only in that the second names no operant.
 RuleBlock dealer_block(std::string_view operant) {
-    return {{rule(listenpreis), rule(nettopreis), rule(nettopreis, addition, 3, operant),
-             rule(listenpreis), rule(listenpreis, subtraktion, 5, operant),
-             rule(listenpreis, subtraktion, 10, operant),
-             rule(listenpreis, subtraktion, 15, operant),
-             rule(listenpreis, subtraktion, 20, operant)},
-            100,
-            75};
+    return {
+        {rule(listenpreis), rule(nettopreis), rule(nettopreis, addition, 3, operant),
+         rule(listenpreis), rule(listenpreis, subtraktion, 5, operant),
+         rule(listenpreis, subtraktion, 10, operant), rule(listenpreis, subtraktion, 15, operant),
+         rule(listenpreis, subtraktion, 20, operant)},
+        100,
+        75};
 }
 
 RuleBlock guide_price_block() {

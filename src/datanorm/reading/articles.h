@@ -55,7 +55,8 @@ class WorkArticles {
 public:
     /// Reads a checked file into the five article work tables, made anew, and composes the texts.
     /// The articles of an earlier file must have been closed.
-    static WorkArticles datanorm_artikel(Context& context, Dialogs& dialogs, const FileHeader& file);
+    static WorkArticles datanorm_artikel(Context& context, Dialogs& dialogs,
+                                         const FileHeader& file);
 
     RecordNumber count() const { return data_a_.record_count(); }
     /// The record of the article at that position, counted from 1.

@@ -15,12 +15,9 @@ namespace {
 constexpr std::size_t header_room = 512;
 
 constexpr std::pair<char, std::string_view> kinds_of_data[] = {
-    {'A', "Artikelstammdaten"},
-    {'S', "Warengruppensätze"_1252},
-    {'R', "Rabattgruppensätze"_1252},
-    {'J', "SET-Sätze (Stücklisten)"_1252},
-    {'P', "Preisänderungssätze"_1252},
-    {'T', "Textsätze mit \"ungebundenen Texten\""_1252},
+    {'A', "Artikelstammdaten"},          {'S', "Warengruppensätze"_1252},
+    {'R', "Rabattgruppensätze"_1252},    {'J', "SET-Sätze (Stücklisten)"_1252},
+    {'P', "Preisänderungssätze"_1252},   {'T', "Textsätze mit \"ungebundenen Texten\""_1252},
     {'O', "Stücklistenstammdaten"_1252},
 };
 
@@ -39,8 +36,9 @@ constexpr std::string_view count_differs =
 std::string first_line(Context& context, const Path& path) {
     std::string head(header_room, '\0');
     std::size_t length = 0;
-    attempt(context,
-            [&] { length = platform::File::open(path, platform::Access::read_only).read(0, head); });
+    attempt(context, [&] {
+        length = platform::File::open(path, platform::Access::read_only).read(0, head);
+    });
     head.resize(length);
     return from_cp850(token(head, crlf, 1));
 }

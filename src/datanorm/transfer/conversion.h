@@ -47,7 +47,8 @@ private:
     Record common_part_;
     double tax_rate_;
     std::string note_heading_;
-    const Field &artnr_, &artgruppe_, &artzeile1_, &artzeile2_, &artzeile3_, &einheit_, &artnotizen_;
+    const Field &artnr_, &artgruppe_, &artzeile1_, &artzeile2_, &artzeile3_, &einheit_,
+        &artnotizen_;
 };
 
 }  // namespace zodovez::datanorm

@@ -53,10 +53,10 @@ void LeftOut::warn(Context& context) const {
                        first.size() < numbers.size() ? ", ..." : "", crlf);
     }
     if (count != 0) {
-        warnung(context, fmt::format("{} Artikel {} nicht übernommen!\r\n\r\n{}\r\nAlle Nummern "
-                                     "stehen in der Datei '{}'. Weiter mit 'OK'..."_1252,
-                                     count, count == 1 ? "wurde" : "wurden", list,
-                                     context.log.style.file));
+        warnung(context,
+                fmt::format("{} Artikel {} nicht übernommen!\r\n\r\n{}\r\nAlle Nummern "
+                            "stehen in der Datei '{}'. Weiter mit 'OK'..."_1252,
+                            count, count == 1 ? "wurde" : "wurden", list, context.log.style.file));
     }
 }
 

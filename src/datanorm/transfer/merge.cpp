@@ -29,7 +29,8 @@ std::vector<std::string_view> all_but_prices(const Structure& structure) {
 /// Writes staged records into the article table.
 class ArticleWriter {
 public:
-    ArticleWriter(Context& context, const Staging& staging, const Currency& currency, Table& data003)
+    ArticleWriter(Context& context, const Staging& staging, const Currency& currency,
+                  Table& data003)
         : context_(context),
           staging_(staging),
           data003_(data003),

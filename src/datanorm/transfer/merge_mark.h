@@ -12,7 +12,8 @@ namespace zodovez::datanorm {
 
 /// Puts the mark on the disk and gives the number of records that the article table had before
 /// the supplier's import: `record_count`, or fewer when an interrupted one is taken up.
-RecordNumber begin_merge(const Places& places, std::string_view liefernr, RecordNumber record_count);
+RecordNumber begin_merge(const Places& places, std::string_view liefernr,
+                         RecordNumber record_count);
 
 /// Removes the mark. The merged records must be on the disk.
 void end_merge(const Places& places);
