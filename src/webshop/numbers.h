@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zodovez::webshop {
+
+/// The number at the front of the text. A "." counts as the decimal comma unless there is a ",".
+double val2(std::string_view text);
+
+/// Rounds at the fifth decimal and then cuts to `nachkommastellen` decimals: 1 to 5, or else 2.
+double round2(double number, int nachkommastellen = 2);
+
+/// The digits, commas and points of the text, in their order.
+std::string amount_characters(std::string_view text);
+
+/// A VAT rate in brackets, as in "3,19 EUR (19%)", becomes "19,00". Other texts stay.
+std::string rate_from_brackets(std::string_view text);
+
+}  // namespace zodovez::webshop
