@@ -121,11 +121,15 @@ bool fetch_and_book(Shop& shop) {
     attempt(context, [&] { fetch(shop); });
 
     Pass pass;
+    lasterror(context, true);
     const bool mail_came = mailer::inbox_has_mail(context, mailerkontoname);
     if (mail_came) {
         attempt(context, [&] { pass = read_inbox(shop); });
     } else {
-        drop_intake_note(context);
+        // An inbox that could not be looked into may still hold the mail of the note.
+        if (lasterror(context) == ErrorNumber::none) {
+            drop_intake_note(context);
+        }
         report_empty_inbox(shop);
     }
     if (!pass.settings_refused) {

@@ -35,15 +35,17 @@ Schedule::Schedule(Shop& shop, std::function<void(Light)> ampel)
 bool Schedule::cycle_is_due() { return !stop_ && pause_ <= seconds2000(shop_.context); }
 
 void Schedule::bestell_abruf(bool direct) {
-    if (stop_) {
-        ampel_(Light::red);
-        return;
-    }
-    if (direct || cycle_is_due()) {
+    if ((direct && !stop_) || cycle_is_due()) {
         run_cycle(direct);
     }
-    ampel_(Light::green);
-    attempt(shop_.context, [&] { count_down(); });
+    show_pause();
+}
+
+void Schedule::show_pause() {
+    ampel_(stop_ ? Light::red : Light::green);
+    if (!stop_) {
+        attempt(shop_.context, [&] { count_down(); });
+    }
 }
 
 void Schedule::run_cycle(bool direct) {
@@ -105,6 +107,7 @@ void Schedule::check_markers() {
 void Schedule::begin_stop() {
     stop_ = true;
     stoptime_ = shop_.context.clock.since_epoch() + longest_stop;
+    ampel_(Light::red);
     aktstatus(shop_, "System angehalten");
     platform::write_file(file("OK.INF"), "OK");
 }

@@ -20,8 +20,10 @@ public:
 
     /// Whether the time for a cycle has come, and no other program has asked for a pause.
     bool cycle_is_due();
-    /// Runs a cycle when it is due or asked for directly, and shows how long the pause still lasts.
+    /// Runs a cycle when it is due or asked for directly, and then shows the pause.
     void bestell_abruf(bool direct);
+    /// Sets the light and shows how long the pause still lasts. New mail in the inbox ends it.
+    void show_pause();
     /// Begins or ends the pause that STOP.INF asks for, or starts what WEBSHOP.INF asks for.
     void check_markers();
 
