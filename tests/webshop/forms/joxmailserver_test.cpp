@@ -1,0 +1,93 @@
+#include "webshop/forms/joxmailserver.h"
+
+#include <gmock/gmock.h>
+
+#include <QTest>
+
+#include "platform/file_system.h"
+#include "support/forms/driving.h"
+#include "webshop/support/shop_site.h"
+
+namespace zodovez::webshop {
+namespace {
+
+using test::control;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class OrderpostWindow : public testing::Test {
+protected:
+    OrderpostWindow() { test::show(window); }
+
+    /// The lights that are lit and the buttons that can be pressed.
+    std::vector<std::string> offered() const {
+        std::vector<std::string> names;
+        for (const char* name : {"Image1", "Image2", "Image3", "Command1", "Command2", "Command6"}) {
+            if (control(window, name).isVisible() && control(window, name).isEnabled()) {
+                names.emplace_back(name);
+            }
+        }
+        return names;
+    }
+
+    bool status_becomes(const QString& text) const {
+        return QTest::qWaitFor([&] { return control<QLineEdit>(window, "Text2").text() == text; });
+    }
+
+    test::ShopSite site;
+    QtUi ui;
+    Context context{site.context, site.clock,      ui,
+                    site.launcher, {orderpost_log}, std::move(site.context.texts)};
+    Shop shop{context};
+    Joxmailserver window{shop, ui};
+};
+
+TEST_F(OrderpostWindow, CountsDownAndFetchesMailOnRequest) {
+    EXPECT_THAT(offered(), ElementsAre("Image1", "Command1", "Command2", "Command6"));
+    EXPECT_TRUE(control(window, "Command2").hasFocus());
+    EXPECT_TRUE(status_becomes("Pause: 20 Sekunden"));
+    test::save_screenshot(window, "orderpost");
+
+    site.receive(sample::plain_order_mail());
+    site.clock.after_sleep = [&] { EXPECT_THAT(offered(), ElementsAre("Image2", "Command6")); };
+    test::click(window, "Command2");
+    EXPECT_THAT(site.orders("STATUS"), ElementsAre("5"));
+    EXPECT_TRUE(status_becomes("Pause: 1 Minute und 10 Sekunden"));
+    EXPECT_TRUE(control(window, "Command2").hasFocus());
+}
+
+TEST_F(OrderpostWindow, AStopThatComesDuringACycleIsServedAfterIt) {
+    site.clock.after_sleep = [&] {
+        platform::write_file(site / "STOP.INF", "");
+        window.findChild<QTimer*>("Timer2")->start(1);
+        QTest::qWait(10);
+        EXPECT_FALSE(site.has("OK.INF"));
+    };
+    site.clock.time = site.clock.time.plus_milliseconds(20'000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return site.read("OK.INF") == "OK"; }));
+    EXPECT_THAT(site.post.fetched, ElementsAre("BESTELLWESEN"));
+    EXPECT_THAT(offered(), ElementsAre("Image3", "Command6"));
+    test::save_screenshot(window, "orderpost-stopped");
+}
+
+TEST_F(OrderpostWindow, ClosingWaitsForTheCycleAndIsTraced) {
+    platform::write_file(site / "TEST.INF", "");
+    site.clock.after_sleep = [&] {
+        window.close();
+        EXPECT_TRUE(window.isVisible());
+    };
+    test::click(window, "Command2");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_THAT(site.read("LOGINFO.LST"), testing::EndsWith("Schnittstelle beendet!\r\n\r\n"));
+}
+
+TEST_F(OrderpostWindow, TheEndButtonLeavesNoTrace) {
+    platform::write_file(site / "TEST.INF", "");
+    test::click(window, "Command1");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_THAT(site.read("LOGINFO.LST"), Not(HasSubstr("beendet")));
+}
+
+}  // namespace
+}  // namespace zodovez::webshop
