@@ -2,7 +2,6 @@
 
 #include "base/text.h"
 #include "platform/file_system.h"
-#include "sample/office.h"
 
 namespace zodovez::test {
 namespace {
@@ -28,9 +27,9 @@ std::vector<std::string> column_of(const Path& table, std::string_view field) {
     return column;
 }
 
-ShopSite::ShopSite() {
+ShopSite::ShopSite(const sample::OfficeSize& size) {
     context.log.style = webshop::orderpost_log;
-    sample::make_office(context.folder, sample::OfficeSize::empty());
+    sample::make_office(context.folder, size);
     sample::make_shop(context.folder);
     post.serve(*this, webshop::mailerkontoname, order_mailbox);
     restart();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sample/office.h"
 #include "sample/shop.h"
 #include "support/mail/post_office.h"
 #include "support/site.h"
@@ -23,7 +24,7 @@ std::vector<std::string> column_of(const Path& table, std::string_view field);
 /// An installation with the sample shop and a running orderpost, whose mailer a post office plays.
 class ShopSite : public Site {
 public:
-    ShopSite();
+    explicit ShopSite(const sample::OfficeSize& size = sample::OfficeSize::empty());
 
     /// Starts orderpost anew.
     void restart();
