@@ -47,6 +47,14 @@ StatusWindow::StatusWindow(QtUi& ui, std::string_view title, std::string_view st
 
 void StatusWindow::set_picture(const QPixmap& picture) { picture_->setPixmap(picture); }
 
+QLabel* StatusWindow::add_picture(const char* name, const QPixmap& picture) {
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setPixmap(picture);
+    static_cast<QGridLayout*>(layout())->addWidget(label, 0, 0, 2, 1, Qt::AlignCenter);
+    return label;
+}
+
 QPushButton* StatusWindow::add_button(const char* name, std::string_view text,
                                       std::function<void()> action) {
     QPushButton* button = make_button(this, name, text, std::move(action));

@@ -20,6 +20,8 @@ public:
 
 protected:
     void set_picture(const QPixmap& picture);
+    /// Adds one of several pictures that take turns in the place of that one.
+    QLabel* add_picture(const char* name, const QPixmap& picture);
     /// Adds a button to the right of those that are there.
     QPushButton* add_button(const char* name, std::string_view text, std::function<void()> action);
 
