@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/text.h"
+#include "mailer/queue/queue.h"
 #include "platform/file_system.h"
 #include "webshop/booking/correction_rules.h"
 #include "webshop/booking/order_numbers.h"
@@ -12,7 +13,6 @@ namespace zodovez::webshop {
 namespace {
 
 using testing::AllOf;
-using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -127,7 +127,7 @@ TEST_F(Booking, OrdersThatCannotBeBookedFailWithOneNoticeForEachAddress) {
     configure([](Record& settings) { settings.set_text("MAILADR2", "chef@x.example"); });
     add_order({{"ZAHLART", "Muscheln"}, {"SERVERMAIL", "shop@x.example"}});
     add_order({{"EMAIL", "a@b@c.de"}});
-    add_order({{"BESTDATEN", "artnrWZ-100#" + std::string(400, '9') + ";"}});
+    add_order({{"BESTDATEN", "artnrWZ-100#" + std::string(300, '9') + ";"}});
     cycle();
     cycle();
     EXPECT_THAT(orders("STATUS"), ElementsAre("FEHLER", "FEHLER", "FEHLER"));
@@ -193,21 +193,20 @@ TEST_F(Booking, AnOrderThatLacksATableIsHeldBackAndBookedLater) {
 }
 
 TEST_F(Booking, AnOrderThatLacksTheQueueKeepsItsNumberForLater) {
-    add_order();
-    cycle();
     add_order({{"ZAHLART", "Nachnahme"}});
     {
-        const Table held = hold("POSTOUT.DBF");
+        mailer::queue_fetch(context, mailerkontoname);
+        const Table held = hold("MAILOUT.DBF");
         cycle();
         cycle();
     }
-    EXPECT_THAT(orders("STATUS"), ElementsAre("5", ""));
+    EXPECT_THAT(orders("STATUS"), ElementsAre(""));
     restart();
     cycle();
-    EXPECT_THAT(orders("STATUS"), Each("5"));
+    EXPECT_THAT(orders("STATUS"), ElementsAre("5"));
     EXPECT_EQ(orders("BESTDATEN").back(), "artnrWZ-100#1;artnrNN-INL#01;");
-    EXPECT_EQ(read("NUMMERN.TXT"), "799800;799801;");
-    EXPECT_THAT(recipients(), ElementsAre(customer, customer));
+    EXPECT_EQ(read("NUMMERN.TXT"), "799800;");
+    EXPECT_THAT(recipients(), ElementsAre(customer));
     EXPECT_FALSE(has("BOOKING.DAT"));
 }
 
