@@ -125,9 +125,10 @@ TEST_F(Booking, NoNumberIsGivenTwiceOrLostFromATornList) {
 
 TEST_F(Booking, OrdersThatCannotBeBookedFailWithOneNoticeForEachAddress) {
     configure([](Record& settings) { settings.set_text("MAILADR2", "chef@x.example"); });
+    const std::string endless(308, '9');
     add_order({{"ZAHLART", "Muscheln"}, {"SERVERMAIL", "shop@x.example"}});
     add_order({{"EMAIL", "a@b@c.de"}});
-    add_order({{"BESTDATEN", "artnrWZ-100#" + std::string(300, '9') + ";"}});
+    add_order({{"BESTDATEN", concat("artnrWZ-100#", endless, "~", endless, ";")}});
     cycle();
     cycle();
     EXPECT_THAT(orders("STATUS"), ElementsAre("FEHLER", "FEHLER", "FEHLER"));
