@@ -139,8 +139,9 @@ void book_new_orders(Shop& shop, Table& orders) {
             catalogue.emplace(context);
         }
         const bool stored = attempt(context, [&] { book(shop, orders, numbers, *catalogue, order); });
-        // Each of the others would wait for the queue in vain, with the order table held.
-        if (!stored && lasterror(context) == ErrorNumber::mail_failed) {
+        // Without the queue or room on the disk, the other orders would fare no better.
+        const ErrorNumber error = lasterror(context);
+        if (!stored && (error == ErrorNumber::mail_failed || error == ErrorNumber::disk_full)) {
             break;
         }
     }

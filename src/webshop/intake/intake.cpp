@@ -59,7 +59,7 @@ std::size_t take_mails(Shop& shop, Table& archive) {
         }
         if (take(context, handler, inbox, std::move(*mail))) {
             ++taken;
-        } else if (interrupted_mail(context)) {
+        } else if (interrupted_mail(context) || lasterror(context) == ErrorNumber::disk_full) {
             break;
         }
     }
