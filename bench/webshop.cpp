@@ -11,7 +11,8 @@ namespace {
 
 void put_order_in_inbox(test::ShopSite& site, std::size_t ordinal, std::string_view article) {
     const sample::ShopMail mail = sample::invented_order_mail(ordinal, article);
-    test::put_in_inbox(site.context, webshop::mailerkontoname, {mail.from, mail.subject, mail.text});
+    test::put_in_inbox(site.context, webshop::mailerkontoname,
+                       {mail.from, mail.subject, mail.text});
 }
 
 /// Orders as the invoicing application leaves them: booked once, and then taken over.
@@ -29,7 +30,8 @@ void add_old_orders(test::ShopSite& site, std::size_t count) {
 }
 
 void expect_status(const test::ShopSite& site, std::size_t old_orders, std::size_t booked) {
-    if (site.read("STATUS.TXT") != fmt::format("{}/{}", old_orders, booked) || !site.logged().empty()) {
+    if (site.read("STATUS.TXT") != fmt::format("{}/{}", old_orders, booked) ||
+        !site.logged().empty()) {
         throw std::runtime_error("not all orders were booked: " + site.logged());
     }
 }
@@ -78,7 +80,8 @@ void measure_cycles() {
                   std::max(0.0, megabytes_after(1000) - after_a_hundred), 1);
     const Cost small = cost_of_cycle(100);
     const Cost large = cost_of_cycle(1000);
-    report_ratio("cycle of 1,000 order mails / a tenth of everything", large.seconds, small.seconds, 15);
+    report_ratio("cycle of 1,000 order mails / a tenth of everything", large.seconds, small.seconds,
+                 15);
     report_memory("cycle of 1,000 order mails", large.megabytes, 150);
 }
 

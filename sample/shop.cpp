@@ -39,8 +39,9 @@ Structure settings_structure() {
     add_texts(fields, 40, "VOR_PREIS NACH_PREIS VOR_ARTBE NACH_ARTBE");
     for (int slot = 0; slot < 10; ++slot) {
         fields.push_back(Field::memo(fmt::format("ABTEXT{}", slot)));
-        add_texts(fields, 60,
-                  fmt::format("ZAHLWEISE{0} ABSEMAIL{0} ABBETREF{0} SHOPBETRE{0} SHOPEMAIL{0}", slot));
+        add_texts(
+            fields, 60,
+            fmt::format("ZAHLWEISE{0} ABSEMAIL{0} ABBETREF{0} SHOPBETRE{0} SHOPEMAIL{0}", slot));
         add_texts(fields, 15, fmt::format("INLAND{0:02} AUSLAND{0:02}", slot + 1));
     }
     return Structure(std::move(fields));
@@ -174,9 +175,9 @@ void make_shop(const Path& folder) {
     make_field_rules(data / "SETUP1.DBF");
     make_settings(data / "SETUP2.DBF");
     Table::create(data / "ORDER.DBF", order_structure());
-    Table::create(data / "MAILIN.DBF",
-                  {Field::date("DATUM"), Field::text("ZEIT", 8), Field::text("BETREFF", 100),
-                   Field::memo("NACHRICHT"), Field::text("ABSENDER", 60), Field::text("STATUS", 10)});
+    Table::create(data / "MAILIN.DBF", {Field::date("DATUM"), Field::text("ZEIT", 8),
+                                        Field::text("BETREFF", 100), Field::memo("NACHRICHT"),
+                                        Field::text("ABSENDER", 60), Field::text("STATUS", 10)});
     add_articles(folder / "DATEN\\DATA003.DBF");
 }
 
@@ -205,8 +206,7 @@ Browser:       Mozilla/5.0
 }
 
 ShopMail html_order_mail() {
-    return {std::string(shop_sender), "Neue Bestellung im Shop",
-            with_crlf(R"(<HTML><HEAD></HEAD>
+    return {std::string(shop_sender), "Neue Bestellung im Shop", with_crlf(R"(<HTML><HEAD></HEAD>
 <BODY bgColor=#ffffff>
 <DIV><FONT face=Arial size=2>Eine neue Bestellung ist eingegangen.<BR>
   Datum: 14.03.2024<BR>Uhrzeit: 11:30<BR>

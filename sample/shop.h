@@ -18,7 +18,8 @@ inline constexpr std::string_view shop_error_address = "buero@werkzeug-winter.ex
 inline constexpr std::string_view shop_test_code = "PROBELAUF";
 
 /// Configures the shop in a folder that `make_office` has made: SETUP1.DBF, SETUP2.DBF, an empty
-/// ORDER.DBF and archive, and the shop's articles in DATA003. Confirmations are on, test mode is off.
+/// ORDER.DBF and archive, and the shop's articles in DATA003. Confirmations are on, test mode is
+/// off.
 ///
 ///   article   VAT   net, tier 1 / 2   gross, tier 1 / 2
 ///   WZ-100    19    20,00 / 18,00     23,80 / 21,42

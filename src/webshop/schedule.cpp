@@ -54,8 +54,8 @@ void Schedule::run_cycle(bool direct) {
     const bool went_well = attempt(context, [&] {
         if (!mailer::istmaileran(context)) {
             delete_file(context, file("OK.INF"));
-            aktstatus(shop_, direct ? "Direkt-Modus: Abrufen der Nachrichten"
-                                    : "Abrufen der Nachrichten");
+            aktstatus(shop_,
+                      direct ? "Direkt-Modus: Abrufen der Nachrichten" : "Abrufen der Nachrichten");
             ampel_(Light::amber);
             mail_waits_ = fetch_and_book(shop_);
         }

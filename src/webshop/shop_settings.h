@@ -42,10 +42,10 @@ struct ShopSettings {
     std::string dfehlbetr01;  ///< subject and text of the notice about failed orders
     std::string dfehltext01;
 
-    std::string netto_immer;  ///< countries billed net, as ";CH;USA;"
-    std::string netto_ustid;  ///< those billed net when the order has a VAT id
-    double dversandust = 0;   ///< the VAT rate of shipping costs
-    bool dstversand = false;  ///< shipping costs are charged with VAT
+    std::string netto_immer;   ///< countries billed net, as ";CH;USA;"
+    std::string netto_ustid;   ///< those billed net when the order has a VAT id
+    double dversandust = 0;    ///< the VAT rate of shipping costs
+    bool dstversand = false;   ///< shipping costs are charged with VAT
     bool dstshopvers = false;  ///< the shipping costs in order mails are gross
     double dstsatzart = 16;    ///< the default VAT rate
     bool dnettopreis = true;   ///< the prices in order mails are net

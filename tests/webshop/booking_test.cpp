@@ -60,10 +60,11 @@ TEST_F(Booking, TheDefaultRulesAndTheFixedCorrectionsTidyAnOrder) {
 }
 
 TEST_F(Booking, TheUsersRulesApplyInOrderAndAreNeverOverwritten) {
-    platform::write_file(*this / webshop_ini,
-                         "Meine Regeln\r\n[ersatzfolgen:Firma]\r\n'a','b'\r\nnichts\r\n'b','c'\r\n"
-                         "[Ersatzfolgen:Name]\r\n'x','y'\r\n\r\n[Ersatzfolgen:Bestdaten]\r\n'1','9'\r\n"
-                         "\r\n[Ersatzfolgen:Notiz]\r\n'a','b'\r\n\r\n[Anderes:Firma]\r\n'c','d'");
+    platform::write_file(
+        *this / webshop_ini,
+        "Meine Regeln\r\n[ersatzfolgen:Firma]\r\n'a','b'\r\nnichts\r\n'b','c'\r\n"
+        "[Ersatzfolgen:Name]\r\n'x','y'\r\n\r\n[Ersatzfolgen:Bestdaten]\r\n'1','9'\r\n"
+        "\r\n[Ersatzfolgen:Notiz]\r\n'a','b'\r\n\r\n[Anderes:Firma]\r\n'c','d'");
     restart();
     add_order({{"FIRMA", "Aax"}, {"NAME", "Max"}});
     cycle();
@@ -92,9 +93,14 @@ TEST_F(Booking, AFloodOfTheLatestDayKeepsItsSecondAndThirdOrder) {
 TEST_F(Booking, InHouseModeRemovesForeignAndImplausibleOrders) {
     platform::write_file(*this / "WEXOMAIL.EXE", "");
     restart();
-    for (const auto& change : test::FieldTexts{{"LAND", "nl-"}, {"ORT", "Holland"}, {"TITEL", "Graf"},
-                                               {"PLZ", "A1234"}, {"PLZ", "123"}, {"PLZ", "123456"},
-                                               {"ORT", "X"}, {"LAND", "ch-"}}) {
+    for (const auto& change : test::FieldTexts{{"LAND", "nl-"},
+                                               {"ORT", "Holland"},
+                                               {"TITEL", "Graf"},
+                                               {"PLZ", "A1234"},
+                                               {"PLZ", "123"},
+                                               {"PLZ", "123456"},
+                                               {"ORT", "X"},
+                                               {"LAND", "ch-"}}) {
         add_order({change});
     }
     cycle();
@@ -142,7 +148,8 @@ TEST_F(Booking, AnArticleThatIsLeftOutIsNamed) {
     add_order({{"BESTDATEN", "artnrXY-1#1;artnrWZ-100#1;"},
                {"LOGINFO", "Es wurden keine Fehler erkannt..."}});
     cycle();
-    EXPECT_THAT(orders("LOGINFO"), ElementsAre(AllOf(HasSubstr("XY-1"), Not(HasSubstr("keine Fehler")))));
+    EXPECT_THAT(orders("LOGINFO"),
+                ElementsAre(AllOf(HasSubstr("XY-1"), Not(HasSubstr("keine Fehler")))));
     EXPECT_THAT(logged(), AllOf(HasSubstr("Auftrag 799800"), HasSubstr("XY-1")));
     EXPECT_THAT(orders("STATUS"), ElementsAre("5"));
 }
@@ -156,8 +163,13 @@ TEST_F(Booking, TheFirstSlotGivesTheTextAndTheLastTheShippingArticle) {
         settings.set_text("BESTKONTO", "VERSAND");
     });
     add_order({{"ZAHLART", "Nachnahme"}, {"SERVERMAIL", "eins@x.example"}});
-    add_order({{"ZAHLART", "Nachnahme"}, {"SERVERMAIL", "Zwei@x.example"}, {"ANREDE", "Herrn"},
-               {"LIEFERVORN", "Eva"}, {"LIEFERNAME", "Ost"}, {"LIEFERPLZ", "1"}, {"LIEFERORT", "Au"}});
+    add_order({{"ZAHLART", "Nachnahme"},
+               {"SERVERMAIL", "Zwei@x.example"},
+               {"ANREDE", "Herrn"},
+               {"LIEFERVORN", "Eva"},
+               {"LIEFERNAME", "Ost"},
+               {"LIEFERPLZ", "1"},
+               {"LIEFERORT", "Au"}});
     cycle();
     EXPECT_THAT(orders("BESTDATEN"),
                 ElementsAre("artnrWZ-100#1;artnrNN-INL#01;", "artnrWZ-100#1;artnrNN-AUSL#01;"));

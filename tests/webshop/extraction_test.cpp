@@ -81,17 +81,23 @@ TEST_F(Extraction, ARuleThatCannotFillItsFieldRejectsTheMail) {
 }
 
 TEST_F(Extraction, ValuesEndUpInTheirFieldsAndForms) {
-    const auto line = [](const char* field, int number) { return FieldRule{field, true, {number}}; };
-    const auto order = extract({line("NAME", 2), line("NAME", 1), line("NUMMER4", 2),
-                                line("NUMMER1", 3), line("PREISSTAFF", 3), line("VKOSTEN", 4),
-                                line("SUMVERSAND", 4), line("ZAHLWEISE", 5)},
-                               "\r\n\r\n<DIV>A &amp; B</DIV>\r\nE-Mail: Anna (a@b.de)\r\n3\r\n"
-                               "12.50 EUR\r\nvorkasse ");
+    const auto line = [](const char* field, int number) {
+        return FieldRule{field, true, {number}};
+    };
+    const auto order = extract(
+        {line("NAME", 2), line("NAME", 1), line("NUMMER4", 2), line("NUMMER1", 3),
+         line("PREISSTAFF", 3), line("VKOSTEN", 4), line("SUMVERSAND", 4), line("ZAHLWEISE", 5)},
+        "\r\n\r\n<DIV>A &amp; B</DIV>\r\nE-Mail: Anna (a@b.de)\r\n3\r\n"
+        "12.50 EUR\r\nvorkasse ");
     ASSERT_TRUE(order);
-    const Replacement fields[] = {{"STATUS", ""},          {"NAME", "A & B"},
-                                  {"EMAIL", "a@b.de"},     {"NUMMER4", "a@b.de"},
-                                  {"TELEFON", "3"},        {"STAFFEL", "3"},
-                                  {"VKOSTEN", "12.50"},    {"ZAHLART", "vorkasse"},
+    const Replacement fields[] = {{"STATUS", ""},
+                                  {"NAME", "A & B"},
+                                  {"EMAIL", "a@b.de"},
+                                  {"NUMMER4", "a@b.de"},
+                                  {"TELEFON", "3"},
+                                  {"STAFFEL", "3"},
+                                  {"VKOSTEN", "12.50"},
+                                  {"ZAHLART", "vorkasse"},
                                   {"SERVERMAIL", "shop@x.example"},
                                   {"LOGINFO", "Es wurden keine Fehler erkannt..."}};
     for (const auto& [field, value] : fields) {

@@ -46,13 +46,15 @@ TEST_F(Intake, OrderMailsAreArchivedBookedAndConfirmed) {
     EXPECT_THAT(orders("ADRZEILE3"), ElementsAre("Anna Beispiel", "z.Hd. Herrn Urs Rüegg"_1252));
     EXPECT_THAT(orders("ADRZEILE5"), ElementsAre("12345    Neustadt", "CH-8001     Zürich"_1252));
     EXPECT_THAT(recipients(), ElementsAre(anna, "urs@rueegg.example"));
-    EXPECT_THAT(post.sent.at(0).text,
-                AllOf(StartsWith("Sehr geehrte Frau Anna Beispiel,"),
-                      HasSubstr("Versandkosten: 4,90 EUR\r\nGesamtbetrag: 84,60 EUR"),
-                      HasSubstr(concat("Frau Anna Beispiel\r\nLindenstraße 3\r\nD 12345 Neustadt"_1252))));
+    EXPECT_THAT(
+        post.sent.at(0).text,
+        AllOf(StartsWith("Sehr geehrte Frau Anna Beispiel,"),
+              HasSubstr("Versandkosten: 4,90 EUR\r\nGesamtbetrag: 84,60 EUR"),
+              HasSubstr(concat("Frau Anna Beispiel\r\nLindenstraße 3\r\nD 12345 Neustadt"_1252))));
     EXPECT_THAT(post.sent.at(1).text, HasSubstr("Gesamtbetrag: 170,00 EUR"));
     EXPECT_EQ(read("STATUS.TXT"), "0/2");
-    for (const char* file : {"MAILIN.DBF", "MOPUFFER.DBF", "MAILOUT.DBF", "INTAKE.DAT", "BOOKING.DAT"}) {
+    for (const char* file :
+         {"MAILIN.DBF", "MOPUFFER.DBF", "MAILOUT.DBF", "INTAKE.DAT", "BOOKING.DAT"}) {
         EXPECT_FALSE(has(file)) << file;
     }
     EXPECT_EQ(logged(), "");
@@ -64,7 +66,8 @@ TEST_F(Intake, TheFirstKindThatFitsDecides) {
     settings.shops[0] = {"", "x.example"};
     settings.shops[9] = {"Bestellung", "shop@"};
     const auto kind = [&](const char* subject, const char* sender) {
-        return classify(context, settings, {.text = "failed", .betreff = subject, .absender = sender});
+        return classify(context, settings,
+                        {.text = "failed", .betreff = subject, .absender = sender});
     };
     EXPECT_EQ(kind("Bestellung PROBE", "shop@x.example"), MailKind::test);
     EXPECT_EQ(kind("failed: bestellung", "SHOP@x.example"), MailKind::order);
@@ -132,7 +135,8 @@ TEST_F(Intake, TheTextIsNormalised) {
         {"  a\r\n   b c\r\n", "a\r\nb c\r\n\r\n"},
         {"<html>a\r\nb<br>&lt;c&GT;<Br></HTML>", "<html>ab\r\n<c><Br></HTML>"},
         {"<html>a\r\nb<br>", "<html>a\r\nb<br>\r\n"},
-        {"Email:\r\nVon A@b.de\r\nEmail: \r\nx", "Email: a@b.de\r\nVon A@b.de\r\nEmail: a@b.de\r\nx\r\n"},
+        {"Email:\r\nVon A@b.de\r\nEmail: \r\nx",
+         "Email: a@b.de\r\nVon A@b.de\r\nEmail: a@b.de\r\nx\r\n"},
     };
     for (const auto& [message, text] : cases) {
         EXPECT_EQ(prepare_mail(*shop, {.message = message}).text, text);
@@ -144,10 +148,12 @@ TEST_F(Intake, OnlyTheMailsOwnAttachmentsAreReadAndOnlyOursDeleted) {
     platform::make_folders(temp);
     platform::write_file(temp / "FREMD.XML", "<fremd/>");
     const auto text_with = [&](const std::vector<mailer::Attachment>& files) {
-        return prepare_mail(*shop, {.message = "Text", .files = mailer::pack_attachments(files)}).text;
+        return prepare_mail(*shop, {.message = "Text", .files = mailer::pack_attachments(files)})
+            .text;
     };
-    EXPECT_EQ(text_with({{"b.xml", "<b/>"}, {"c.pdf", "PDF"}, {"A.XML", "<a/>"}, {"NUL.xml", "<n/>"}}),
-              "Text\r\n<a/><b/>");
+    EXPECT_EQ(
+        text_with({{"b.xml", "<b/>"}, {"c.pdf", "PDF"}, {"A.XML", "<a/>"}, {"NUL.xml", "<n/>"}}),
+        "Text\r\n<a/><b/>");
     const std::string escaping = concat(pad_right("..\\e.xml", 255), pad_left("4", 10), "<e/>");
     EXPECT_EQ(prepare_mail(*shop, {.message = "Text", .files = escaping}).text, "Text\r\n");
     EXPECT_EQ(text_with({{"d.xml", "<d/>"}}), "Text\r\n<d/>");
@@ -257,13 +263,13 @@ TEST_F(Intake, EmptyHugeAndBinaryMailsAreDealtWith) {
         return text;
     };
     std::string noise(1'000'000, '\0');
-    std::ranges::generate(noise, [random = std::mt19937(1)]() mutable { return static_cast<char>(random()); });
+    std::ranges::generate(
+        noise, [random = std::mt19937(1)]() mutable { return static_cast<char>(random()); });
     const std::string order = sample::plain_order_mail().text;
-    const std::string texts[] = {"",
-                                 noise,
-                                 to_utf8(order),
-                                 filled_with("Email:\r", 500'000) + filled_with("a", 500'000) + "@b.de",
-                                 order + filled_with("Menge: 1\r\n", 10'000'000) + "Artikel: x\r\n"};
+    const std::string texts[] = {
+        "", noise, to_utf8(order),
+        filled_with("Email:\r", 500'000) + filled_with("a", 500'000) + "@b.de",
+        order + filled_with("Menge: 1\r\n", 10'000'000) + "Artikel: x\r\n"};
     for (const std::string& text : texts) {
         receive({std::string(sample::shop_sender), "Bestellung", text}, text.substr(0, 300));
     }

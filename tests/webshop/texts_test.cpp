@@ -50,20 +50,21 @@ TEST(Words, MemoLinesBreakAtBlanksAndCutLongWords) {
 }
 
 TEST(Words, OnlyNamesInOneCaseAreRewritten) {
-    const Replacement cases[] = {{" AM ALTEN MARKT ", "Am Alten Markt"},
-                                 {"bad neuenahr-ahrweiler", "Bad Neuenahr-Ahrweiler"},
-                                 {"Neustadt an der Weinstraße"_1252, "Neustadt an der Weinstraße"_1252},
-                                 {"ÖSTERMÜLLER"_1252, "Östermüller"_1252},
-                                 {"O'BRIEN", "O'brien"},
-                                 {"12", "12"}};
+    const Replacement cases[] = {
+        {" AM ALTEN MARKT ", "Am Alten Markt"},
+        {"bad neuenahr-ahrweiler", "Bad Neuenahr-Ahrweiler"},
+        {"Neustadt an der Weinstraße"_1252, "Neustadt an der Weinstraße"_1252},
+        {"ÖSTERMÜLLER"_1252, "Östermüller"_1252},
+        {"O'BRIEN", "O'brien"},
+        {"12", "12"}};
     for (const auto& [given, name] : cases) {
         EXPECT_EQ(namenkonv(given), name);
     }
 }
 
 TEST(EmailAddress, ImplausibleOnesAreRefused) {
-    for (const std::string_view address :
-         {"a@b@c.de"_1252, "müller@b.de"_1252, "a@b.de."_1252, "a.b@"_1252, "a@.de"_1252, "a@b"_1252}) {
+    for (const std::string_view address : {"a@b@c.de"_1252, "müller@b.de"_1252, "a@b.de."_1252,
+                                           "a.b@"_1252, "a@.de"_1252, "a@b"_1252}) {
         EXPECT_FALSE(email_ok(address)) << address;
     }
     EXPECT_TRUE(email_ok(" a@b.de "));
@@ -125,14 +126,31 @@ TEST(AddressBlock, GapsCloseAndSalutationsTakeTheirForm) {
         Address address;
         std::string_view lines;
     } cases[] = {
-        {{.anrede = "Herr ", .titel = "Professor Doktor", .vorname = "Max ", .name = "Muster",
-          .strasse = "Weg 1", .land = "D ", .plz = "12345 ", .ort = "Ort"},
+        {{.anrede = "Herr ",
+          .titel = "Professor Doktor",
+          .vorname = "Max ",
+          .name = "Muster",
+          .strasse = "Weg 1",
+          .land = "D ",
+          .plz = "12345 ",
+          .ort = "Ort"},
          "|Herrn|Prof. Dr. Max Muster|Weg 1|12345  Ort"},
-        {{.firma = "Holz AG ", .anrede = "Herrn", .name = "Muster", .land = "CH", .plz = "8001",
+        {{.firma = "Holz AG ",
+          .anrede = "Herrn",
+          .name = "Muster",
+          .land = "CH",
+          .plz = "8001",
           .ort = "Ort"},
          "|Holz AG|z.Hd. Herrn Muster||CH-8001 Ort"},
-        {{.firma = "Holz AG", .abteilung = "Einkauf", .anrede = "Frau", .strasse = "Weg 1",
-          .land = "A-", .plz = "1", .ort = "Ort", .postfplz = "1010", .postfach = "7"},
+        {{.firma = "Holz AG",
+          .abteilung = "Einkauf",
+          .anrede = "Frau",
+          .strasse = "Weg 1",
+          .land = "A-",
+          .plz = "1",
+          .ort = "Ort",
+          .postfplz = "1010",
+          .postfach = "7"},
          "|Holz AG|Einkauf|Postfach7|A-1010 Ort"},
         {{.firma = "Holz AG", .land = "D", .plz = "1", .ort = "Ort"}, "||Holz AG||1 Ort"},
     };

@@ -25,7 +25,8 @@ void remark(Context& context, Record& order, std::string_view message) {
               concat("Auftrag ", order.trimmed("KUNDENNR"), ": ", message));
     const std::string log = order.text("LOGINFO");
     const bool was_faultless = is_blank(log) || log == viewtext(context, 2464);
-    order.set_text("LOGINFO", was_faultless ? std::string(message) : concat(log, crlf, crlf, message));
+    order.set_text("LOGINFO",
+                   was_faultless ? std::string(message) : concat(log, crlf, crlf, message));
 }
 
 void remark_on_left_out(Context& context, Record& order, const std::vector<std::string>& numbers) {
@@ -68,7 +69,8 @@ std::optional<std::string> add_up(Shop& shop, ArticleCatalogue& catalogue, Recor
 
     const double total = items.summe + shipping;
     const Structure& structure = order.structure();
-    if (!fits(structure.field("SUMVERSAND"), shipping) || !fits(structure.field("SUMAUFTRAG"), total)) {
+    if (!fits(structure.field("SUMVERSAND"), shipping) ||
+        !fits(structure.field("SUMAUFTRAG"), total)) {
         remark(context, order, "Die Auftragssumme ist zu groß."_1252);
         return std::nullopt;
     }
@@ -138,7 +140,8 @@ void book_new_orders(Shop& shop, Table& orders) {
         if (!catalogue) {
             catalogue.emplace(context);
         }
-        const bool stored = attempt(context, [&] { book(shop, orders, numbers, *catalogue, order); });
+        const bool stored =
+            attempt(context, [&] { book(shop, orders, numbers, *catalogue, order); });
         // Without the queue or room on the disk, the other orders would fare no better.
         const ErrorNumber error = lasterror(context);
         if (!stored && (error == ErrorNumber::mail_failed || error == ErrorNumber::disk_full)) {

@@ -61,15 +61,18 @@ std::string personal_salutation(Shop& shop, const Record& order) {
     if (!man && anrede != viewtext(context, 2391)) {
         return single_spaced(shop.settings.anrede_allg);
     }
-    return single_spaced(join_words({man ? shop.settings.anrede_herr : shop.settings.anrede_frau,
-                                     order.text("TITEL"), order.text("VORNAME"), order.text("NAME")}));
+    return single_spaced(
+        join_words({man ? shop.settings.anrede_herr : shop.settings.anrede_frau,
+                    order.text("TITEL"), order.text("VORNAME"), order.text("NAME")}));
 }
 
 }  // namespace
 
 std::string confirmation_text(Shop& shop, const PaymentSlot& slot, const Record& order,
                               std::string_view item_text) {
-    const auto amount = [&](const char* field) { return decimal_text(order.number(field), 2) + " "; };
+    const auto amount = [&](const char* field) {
+        return decimal_text(order.number(field), 2) + " ";
+    };
     return replace_each(slot.dabtext.empty() ? viewtext(shop.context, 2506) : slot.dabtext,
                         {{"&PRODUKT.", item_text},
                          {"&BETRAG.", amount("SUMAUFTRAG")},
@@ -85,8 +88,8 @@ void warn_of_missing_confirmation(Context& context, const Record& order) {
     const auto text = [&](int number) { return viewtext(context, number); };
     constexpr std::string_view gap = "\r\n\r\n";
     warnung(context, concat(text(2510), text(2511), gap, text(2512), gap, crlf, text(2521),
-                            order.trimmed("SERVERMAIL"), gap, text(2513), order.trimmed("ZAHLART"), gap,
-                            text(2514), gap, crlf, text(2515), gap, text(1013)));
+                            order.trimmed("SERVERMAIL"), gap, text(2513), order.trimmed("ZAHLART"),
+                            gap, text(2514), gap, crlf, text(2515), gap, text(1013)));
 }
 
 }  // namespace zodovez::webshop

@@ -25,16 +25,27 @@ std::string deletion_section(std::string_view field, std::string_view values) {
 std::string default_replacements(Context& context) {
     // The whole names come first, or the short rules would leave "Dtschland" of them.
     return replacement_section(viewtext(context, 4328),
-                               {{"Deutschland", "D"}, {"Österreich"_1252, "A"}, {"NRW", "D"},
-                                {"BAY", "D"}, {"BRD", "D"}, {"DE", "D"}, {"GER", "D"}, {"BW", "D"},
-                                {"049", "D"}, {"DEU", "D"}, {"Deu", "D"}, {"Germany", "D"},
-                                {"Ger", "D"}, {"DU", "D"}, {"FRG", "D"}, {"49", "D"}, {"DT", "D"},
-                                {"BAD", "D"}, {"ÖST"_1252, "A"}, {"Öst"_1252, "A"}, {"SCH", "CH"}}) +
-           replacement_section(viewtext(context, 4330),
-                               {{" - ", "-"}, {"tsr.", "str."}, {"STr.", "Str."}, {"str,", "str."},
-                                {" Dtr.", " Str."}, {"strasse", "straße"_1252},
-                                {"straße"_1252, "straße "_1252}, {"str.", "str. "},
-                                {"Str.", "Str. "}, {"  ", " "}}) +
+                               {{"Deutschland", "D"}, {"Österreich"_1252, "A"},
+                                {"NRW", "D"},         {"BAY", "D"},
+                                {"BRD", "D"},         {"DE", "D"},
+                                {"GER", "D"},         {"BW", "D"},
+                                {"049", "D"},         {"DEU", "D"},
+                                {"Deu", "D"},         {"Germany", "D"},
+                                {"Ger", "D"},         {"DU", "D"},
+                                {"FRG", "D"},         {"49", "D"},
+                                {"DT", "D"},          {"BAD", "D"},
+                                {"ÖST"_1252, "A"},    {"Öst"_1252, "A"},
+                                {"SCH", "CH"}}) +
+           replacement_section(viewtext(context, 4330), {{" - ", "-"},
+                                                         {"tsr.", "str."},
+                                                         {"STr.", "Str."},
+                                                         {"str,", "str."},
+                                                         {" Dtr.", " Str."},
+                                                         {"strasse", "straße"_1252},
+                                                         {"straße"_1252, "straße "_1252},
+                                                         {"str.", "str. "},
+                                                         {"Str.", "Str. "},
+                                                         {"  ", " "}}) +
            replacement_section("[Ersatzfolgen:EMail]", {{" ", ""}, {",", "."}, {";", "."}}) +
            replacement_section("[Ersatzfolgen:Firma]", {{"GbmH", "GmbH"}}) +
            replacement_section("[Ersatzfolgen:Abteilung]",
@@ -99,7 +110,8 @@ void create_ini(Context& context) {
     }
 }
 
-std::vector<CorrectionRule> read_correction_rules(std::string_view ini, const Structure& structure) {
+std::vector<CorrectionRule> read_correction_rules(std::string_view ini,
+                                                  const Structure& structure) {
     std::vector<CorrectionRule> rules;
     while (contains(ini, "[")) {
         ini.remove_prefix(ini.find('['));

@@ -28,7 +28,8 @@ struct CorrectionRule {
 /// Writes the default WEBSHOP.INI unless there is one.
 void create_ini(Context& context);
 
-/// The rules in the text of WEBSHOP.INI that name character fields of the structure, in their order.
+/// The rules in the text of WEBSHOP.INI that name character fields of the structure, in their
+/// order.
 std::vector<CorrectionRule> read_correction_rules(std::string_view ini, const Structure& structure);
 
 /// Applies the rules to an order of the structure that they were read for.

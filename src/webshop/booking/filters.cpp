@@ -18,9 +18,10 @@ constexpr std::array month_texts = {2331, 2353, 2333, 2335, 2337, 2339,
                                     2341, 2343, 2345, 2347, 2349, 2351};
 
 constexpr std::string_view unwanted_countries[] = {
-    "B",   "BE", "DP", "NL", "AA",      "JK",  "ES", "BEL", "I",   "CZ", "HR",
-    "BB",  "AD", "BG", "NS", "LITAUEN", "BUL", "L",  "LA",  "NLD", "E",  "WD",
-    "JAP", "N",  "PL", "NIEDERLAND", "NETHERLAND", "NEDERLAND", "HOLLAND", "BIH", "MP", "DK", "TR", "GB"};
+    "B",         "BE",      "DP",  "NL", "AA",  "JK", "ES",      "BEL",        "I",
+    "CZ",        "HR",      "BB",  "AD", "BG",  "NS", "LITAUEN", "BUL",        "L",
+    "LA",        "NLD",     "E",   "WD", "JAP", "N",  "PL",      "NIEDERLAND", "NETHERLAND",
+    "NEDERLAND", "HOLLAND", "BIH", "MP", "DK",  "TR", "GB"};
 
 constexpr std::size_t most_orders_of_a_client = 3;
 
@@ -32,11 +33,12 @@ void rewrite(Table& orders, const Record& order, const Field& field, std::string
 
 void remove_order(Context& context, Table& orders, RecordNumber position, std::string_view reason) {
     const Record order = orders.read(position);
-    log_error(context, ErrorNumber::left_out,
-              fmt::format("Die Bestellung von '{}' <{}> vom {} {} (Satz {}) wurde entfernt: {}",
-                          join_words({order.text("FIRMA"), order.text("VORNAME"), order.text("NAME")}),
-                          order.trimmed("EMAIL"), order.trimmed("DATUM"), order.trimmed("UHRZEIT"),
-                          position, reason));
+    log_error(
+        context, ErrorNumber::left_out,
+        fmt::format("Die Bestellung von '{}' <{}> vom {} {} (Satz {}) wurde entfernt: {}",
+                    join_words({order.text("FIRMA"), order.text("VORNAME"), order.text("NAME")}),
+                    order.trimmed("EMAIL"), order.trimmed("DATUM"), order.trimmed("UHRZEIT"),
+                    position, reason));
     remove_row(orders, position);
 }
 
@@ -88,7 +90,8 @@ void remove_floods(Shop& shop, Table& orders) {
         rewrite(orders, order, date, datum_konv(context, order.text(date)));
         context.ui.repaint();
     }
-    constexpr std::string_view reason = "mehr als drei Bestellungen desselben Rechners an einem Tag.";
+    constexpr std::string_view reason =
+        "mehr als drei Bestellungen desselben Rechners an einem Tag.";
     for (const auto& [client, positions] : clients_of_latest_day(orders)) {
         if (positions.size() > most_orders_of_a_client) {
             for (std::size_t i = most_orders_of_a_client; i < positions.size(); ++i) {
@@ -108,7 +111,8 @@ void remove_unwanted_countries(Shop& shop, Table& orders) {
         const std::string country = upper(replace_all(order.text(land), "-", ""));
         rewrite(orders, order, land, country);
         if (is_unwanted(order, trim(country))) {
-            remove_order(context, orders, order.position(), "Land oder Anschrift nicht zugelassen.");
+            remove_order(context, orders, order.position(),
+                         "Land oder Anschrift nicht zugelassen.");
         }
         context.ui.repaint();
     }

@@ -67,12 +67,13 @@ Item item_from_table(const ShopSettings& settings, const ArticleEntry& entry, Pr
                      const Record& article) {
     const std::string text = article.text("ARTZEILE1");
     const auto lines = memo_lines(text);
-    Item item{.quantity = entry.quantity,
-              .number = goes_by_description(entry) ? article.trimmed("ARTNR") : entry.number_part,
-              .name = std::string(trim(lines.front())),
-              .unit = article.trimmed("EINHEIT"),
-              .purchase_price = aligned_decimal_text(round2(article.number("EKNETTO")), price_width, 2),
-              .vat = article.trimmed("MWSTSATZ")};
+    Item item{
+        .quantity = entry.quantity,
+        .number = goes_by_description(entry) ? article.trimmed("ARTNR") : entry.number_part,
+        .name = std::string(trim(lines.front())),
+        .unit = article.trimmed("EINHEIT"),
+        .purchase_price = aligned_decimal_text(round2(article.number("EKNETTO")), price_width, 2),
+        .vat = article.trimmed("MWSTSATZ")};
     item.readable_name = item.name;
     for (const std::string_view line : std::span(lines).subspan(1)) {
         if (!is_blank(line) && !contains(line, "###")) {
@@ -80,8 +81,9 @@ Item item_from_table(const ShopSettings& settings, const ArticleEntry& entry, Pr
         }
     }
     const std::string tier_field = concat(basis.nettorech ? "VKNETTO" : "VKBRUTTO", basis.staffel);
-    item.unit_price = entry.price != 0 ? mail_price(settings, entry.price, item.vat, basis.nettorech)
-                                       : round2(article.number(tier_field));
+    item.unit_price = entry.price != 0
+                          ? mail_price(settings, entry.price, item.vat, basis.nettorech)
+                          : round2(article.number(tier_field));
     return item;
 }
 
@@ -110,7 +112,8 @@ std::string customer_lines(const Item& item, std::string_view currency) {
         concat(amount_text(item, item.quantity), " x ", pad_right(item.readable_name, name_width),
                " ", currency, " ", amount_text(item, item.unit_price * item.quantity), " ", crlf);
     for (const std::string& line : item.further_lines) {
-        lines += concat(std::string(description_indent, ' '), pad_right(line, name_width), " ", crlf);
+        lines +=
+            concat(std::string(description_indent, ' '), pad_right(line, name_width), " ", crlf);
     }
     return concat(lines, crlf);
 }
@@ -118,8 +121,8 @@ std::string customer_lines(const Item& item, std::string_view currency) {
 std::string summary_lines(const Item& item) {
     std::string lines = concat(amount_text(item, item.quantity), " | ", item.number, " | ",
                                replace_all(item.name, "|", "-"), "|",
-                               aligned_decimal_text(item.unit_price, price_width, 2), "|", item.unit,
-                               "|", item.purchase_price, "|", item.vat, crlf);
+                               aligned_decimal_text(item.unit_price, price_width, 2), "|",
+                               item.unit, "|", item.purchase_price, "|", item.vat, crlf);
     for (const std::string& line : item.further_lines) {
         lines += concat(line, crlf);
     }

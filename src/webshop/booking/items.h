@@ -17,9 +17,9 @@ struct PriceBasis {
 
 /// The priced articles of one order.
 struct Items {
-    std::string text;       ///< for the customer
-    std::string ergebnis2;  ///< the summary for the invoicing application
-    double summe = 0;       ///< not rounded
+    std::string text;                   ///< for the customer
+    std::string ergebnis2;              ///< the summary for the invoicing application
+    double summe = 0;                   ///< not rounded
     std::vector<std::string> left_out;  ///< the numbers that the article table lacks
 };
 

@@ -19,7 +19,8 @@ constexpr std::size_t number_count = 1'000'000;
 Path list_path(const Context& context) { return context.folder / "NUMMERN.TXT"; }
 
 std::optional<std::size_t> value_of(std::string_view number) {
-    return number.size() == digits ? std::optional<std::size_t>(parse_digits(number)) : std::nullopt;
+    return number.size() == digits ? std::optional<std::size_t>(parse_digits(number))
+                                   : std::nullopt;
 }
 
 /// FNV-1a over the order's mail, which no step of the booking changes.

@@ -13,8 +13,10 @@ namespace zodovez::webshop {
 namespace {
 
 bool serves(const PaymentSlot& slot, const Record& order) {
-    return !slot.dzahlweise.empty() && equal_ignoring_case(slot.dzahlweise, order.trimmed("ZAHLART")) &&
-           (slot.absemail.empty() || equal_ignoring_case(slot.absemail, order.trimmed("SERVERMAIL")));
+    return !slot.dzahlweise.empty() &&
+           equal_ignoring_case(slot.dzahlweise, order.trimmed("ZAHLART")) &&
+           (slot.absemail.empty() ||
+            equal_ignoring_case(slot.absemail, order.trimmed("SERVERMAIL")));
 }
 
 std::string excerpt(std::string_view text) {
@@ -22,10 +24,10 @@ std::string excerpt(std::string_view text) {
 }
 
 void trace_choice(Shop& shop, const Record& order, const PaymentSlot& chosen) {
-    trace_lines(shop.context,
-                {"", "   ZAHLART     : " + order.trimmed("ZAHLART"),
-                 "   _dabbetreff : " + chosen.abbetreff, "   _mzahltext  : " + excerpt(chosen.dabtext),
-                 "", "   ------ Variablen aus dem Setup: --------"});
+    trace_lines(shop.context, {"", "   ZAHLART     : " + order.trimmed("ZAHLART"),
+                               "   _dabbetreff : " + chosen.abbetreff,
+                               "   _mzahltext  : " + excerpt(chosen.dabtext), "",
+                               "   ------ Variablen aus dem Setup: --------"});
     for (std::size_t i = 0; i < 5; ++i) {
         const PaymentSlot& slot = shop.settings.payments[i];
         trace_lines(shop.context, {fmt::format("   _dzahlweise{}: {}", i, slot.dzahlweise),
@@ -60,8 +62,8 @@ std::string shipping_article(Shop& shop, const Record& order) {
     for (const std::size_t i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
         if (const PaymentSlot& slot = shop.settings.payments[i]; serves(slot, order)) {
             article = trim(foreign ? slot.dausland : slot.dinland);
-            trace_lines(context,
-                        {foreign ? "   - Ausland" : "   - Inland", "   Ver.-Artikel: " + article, ""});
+            trace_lines(context, {foreign ? "   - Ausland" : "   - Inland",
+                                  "   Ver.-Artikel: " + article, ""});
         }
     }
     return article;

@@ -88,7 +88,8 @@ ValuePlaces find_values(std::string_view capitals, const Labels& labels) {
             at += label.size();
             const std::string_view behind = capitals.substr(at, std::string_view("100:").size());
             const std::size_t colon = behind.find(':');
-            if (const auto suffix = suffix_of(behind.substr(0, colon)); suffix && colon != behind.npos) {
+            if (const auto suffix = suffix_of(behind.substr(0, colon));
+                suffix && colon != behind.npos) {
                 places[*suffix][part].push_back(at + colon + 1);
             }
         }
@@ -106,7 +107,8 @@ std::string item_line(Context& context, Block block) {
         block[description] = trim(after(text, " "));
     }
     std::string& rate = block[vat];
-    if (rate.starts_with("EUR") && contains(rate, "%") && contains(rate, "(") && contains(rate, ")")) {
+    if (rate.starts_with("EUR") && contains(rate, "%") && contains(rate, "(") &&
+        contains(rate, ")")) {
         rate = std::string(trim(replace_all(after(rate, "("), ")", "")));
     }
     rate = rate_from_brackets(rate);

@@ -83,8 +83,9 @@ void isolate_email(Record& order) {
 }
 
 void take_numbered_contacts(Record& order) {
-    for (const auto& [from, to] : {Replacement{"NUMMER4", "EMAIL"}, Replacement{"NUMMER1", "TELEFON"},
-                                   Replacement{"NUMMER2", "FAX"}}) {
+    for (const auto& [from, to] :
+         {Replacement{"NUMMER4", "EMAIL"}, Replacement{"NUMMER1", "TELEFON"},
+          Replacement{"NUMMER2", "FAX"}}) {
         if (const std::string value = order.trimmed(from); !value.empty()) {
             order.set_text(to, value);
         }

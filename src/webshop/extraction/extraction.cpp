@@ -66,9 +66,10 @@ std::optional<Record> kern_bestellung(Shop& shop, const ExtractionRules& rules,
                                       const Structure& order_structure, std::string_view mail_text,
                                       std::string_view servermail) {
     Context& context = shop.context;
-    trace_lines(context,
-                {"FUNCTION: KERN_BESTELLUNG",
-                 "   * Diese Funktion übernimmt via Parameter die eigentliche Mail-Bestellung"_1252});
+    trace_lines(
+        context,
+        {"FUNCTION: KERN_BESTELLUNG",
+         "   * Diese Funktion übernimmt via Parameter die eigentliche Mail-Bestellung"_1252});
     std::string text = prepared_text(mail_text);
     if (rules.artkonvert) {
         text = add_webartikel(context, text);

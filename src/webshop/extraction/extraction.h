@@ -18,7 +18,8 @@ struct ExtractionRules {
     bool artkonvert = false;  ///< the articles come as blocks of labelled lines
 };
 
-/// Reads SETUP1.DBF and SETUP2.DBF of the program folder. Throws unless both can be had exclusively.
+/// Reads SETUP1.DBF and SETUP2.DBF of the program folder. Throws unless both can be had
+/// exclusively.
 ExtractionRules load_extraction_rules(const Path& folder);
 
 /// The new order row for a mail from `servermail`, ready to be appended. Nothing, after a warning,

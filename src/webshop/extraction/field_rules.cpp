@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::size_t nameable_fields = 250;
 
-/// The first line with that beginning. Failing that, the part of a line from its first occurrence on.
+/// The first line with that beginning. Failing that, the part of a line from its first occurrence
+/// on.
 std::optional<std::string_view> line_beginning_with(std::string_view text, std::string_view start) {
     if (text.starts_with(start)) {
         return before(text, crlf);
@@ -52,7 +53,8 @@ const Field* field_of(Context& context, const FieldRule& rule, const Structure& 
     const Field* field = structure.find(rule.feldname);
     if (rule.feldname.empty()) {
         warnung(context, viewtext(context, 2460));
-    } else if (field == nullptr || field->name != rule.feldname || field->index >= nameable_fields) {
+    } else if (field == nullptr || field->name != rule.feldname ||
+               field->index >= nameable_fields) {
         warnung(context, concat(viewtext(context, 2458), rule.feldname, viewtext(context, 2459)));
     } else if (rule.aktiv && field->type != FieldType::character && !field->holds_number()) {
         warnung(context, concat("[005] Das Feld '", rule.feldname,
@@ -70,9 +72,9 @@ bool store_value(Context& context, const Field& field, std::string_view value, R
     }
     const double number = val2(value);
     if (!fits(field, number)) {
-        warnung(context, concat("[006] Der Wert '", first_line(value.substr(0, 40)),
-                                "' ist zu groß für das Feld '"_1252, field.name,
-                                "'! Weiter mit 'OK'..."));
+        warnung(context,
+                concat("[006] Der Wert '", first_line(value.substr(0, 40)),
+                       "' ist zu groß für das Feld '"_1252, field.name, "'! Weiter mit 'OK'..."));
         return false;
     }
     order.set_number(field, number);

@@ -27,12 +27,13 @@ struct FieldRule {
 
 std::vector<FieldRule> read_field_rules(const Table& setup1);
 
-/// The value at that place, with its runs of blanks reduced. Nothing, after a warning, when the mail
-/// has no such place.
+/// The value at that place, with its runs of blanks reduced. Nothing, after a warning, when the
+/// mail has no such place.
 std::optional<std::string> nimm_adrdaten(Context& context, std::string_view mail_text,
                                          const ValuePlace& place);
 
-/// Fills the rule's field of the order. False, after a warning, when the mail or the rule is at fault.
+/// Fills the rule's field of the order. False, after a warning, when the mail or the rule is at
+/// fault.
 bool apply_field_rule(Context& context, const FieldRule& rule, std::string_view mail_text,
                       Record& order);
 

@@ -39,7 +39,9 @@ QPixmap traffic_light(Light lit, qreal pixel_ratio) {
 }  // namespace
 
 Joxmailserver::Joxmailserver(Shop& shop, QtUi& ui)
-    : StatusWindow(ui, version), shop_(shop), schedule_(shop, [this](Light light) { ampel(light); }) {
+    : StatusWindow(ui, version),
+      shop_(shop),
+      schedule_(shop, [this](Light light) { ampel(light); }) {
     lights_ = {add_picture("Image1", traffic_light(Light::green, devicePixelRatio())),
                add_picture("Image2", traffic_light(Light::amber, devicePixelRatio())),
                add_picture("Image3", traffic_light(Light::red, devicePixelRatio()))};

@@ -22,9 +22,9 @@ std::string_view first_piece_with_at(std::string_view text, std::string_view sep
 void blank_address(Context& context, IntakeNote& note, const Path& path, std::string_view address) {
     auto table = Table::try_open(path, Access::exclusive);
     if (!table) {
-        throw Error(ErrorNumber::locked, concat("Die Adresse '", address, "' bleibt in '",
-                                                path.text(), "', da die Datei fehlt oder ",
-                                                "an anderer Stelle benutzt wird."));
+        throw Error(ErrorNumber::locked,
+                    concat("Die Adresse '", address, "' bleibt in '", path.text(),
+                           "', da die Datei fehlt oder ", "an anderer Stelle benutzt wird."));
     }
     const Field& email = table->field("EMAIL");
     std::vector<RecordNumber> holders;
@@ -62,8 +62,9 @@ void list_address(IntakeNote& note, const Path& log, std::string_view address) {
 }  // namespace
 
 std::string bounced_address(std::string_view text) {
-    const std::string line = replace_each(
-        first_piece_with_at(text, "\n"), {{"\r", ""}, {"<", ""}, {">", ""}, {"...", " "}, {":", " "}});
+    const std::string line =
+        replace_each(first_piece_with_at(text, "\n"),
+                     {{"\r", ""}, {"<", ""}, {">", ""}, {"...", " "}, {":", " "}});
     std::string address = replace_each(first_piece_with_at(line, " "), {{",", "."}, {"\t", ""}});
     if (address.ends_with('.')) {
         address.pop_back();

@@ -80,7 +80,8 @@ void warn_of_stranger(Context& context, const PreparedMail& mail) {
 
 void forward(Shop& shop, const Record& archived) {
     const ShopSettings& settings = shop.settings;
-    const std::string text = concat(archived.trimmed("BETREFF"), "\n\n", archived.text("NACHRICHT"));
+    const std::string text =
+        concat(archived.trimmed("BETREFF"), "\n\n", archived.text("NACHRICHT"));
     const std::string_view second =
         settings.testmodus ? std::string_view() : settings.errormailadresse2;
     for (const auto recipient : {recipient_for(settings, settings.errormailadresse1), second}) {

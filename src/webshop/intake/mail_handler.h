@@ -21,8 +21,8 @@ class MailHandler {
 public:
     MailHandler(Shop& shop, Table& archive) : shop_(shop), archive_(archive) {}
 
-    /// Acts on the mail and archives it, all on the disk. Throws when the mail has to wait; handling
-    /// it again then does what is left to do.
+    /// Acts on the mail and archives it, all on the disk. Throws when the mail has to wait;
+    /// handling it again then does what is left to do.
     void handle(mailer::ReceivedMail received);
 
 private:

@@ -36,7 +36,8 @@ TEST(Orderpost, BooksOrdersAnswersTestsAndForwardsTheRest) {
     EXPECT_DOUBLE_EQ(orders[0].number("SUMAUFTRAG"), 84.60);
     EXPECT_DOUBLE_EQ(orders[1].number("SUMAUFTRAG"), 170);
     EXPECT_EQ(readdat(shop.office / "STATUS.TXT"), "0/2");
-    EXPECT_THAT(shop.fetch("anna@beispiel.example"), ElementsAre(saying("Gesamtbetrag: 84,60 EUR")));
+    EXPECT_THAT(shop.fetch("anna@beispiel.example"),
+                ElementsAre(saying("Gesamtbetrag: 84,60 EUR")));
     EXPECT_THAT(shop.fetch("urs@rueegg.example"), ElementsAre(saying("Herr Urs Rüegg"_1252)));
     EXPECT_THAT(shop.fetch("ich@x.example"), ElementsAre(saying("Datum: ")));
     EXPECT_THAT(shop.fetch(sample::shop_error_address),

@@ -23,7 +23,8 @@ protected:
     /// The lights that are lit and the buttons that can be pressed.
     std::vector<std::string> offered() const {
         std::vector<std::string> names;
-        for (const char* name : {"Image1", "Image2", "Image3", "Command1", "Command2", "Command6"}) {
+        for (const char* name :
+             {"Image1", "Image2", "Image3", "Command1", "Command2", "Command6"}) {
             if (control(window, name).isVisible() && control(window, name).isEnabled()) {
                 names.emplace_back(name);
             }
@@ -37,7 +38,7 @@ protected:
 
     test::ShopSite site;
     QtUi ui;
-    Context context{site.context, site.clock,      ui,
+    Context context{site.context,  site.clock,      ui,
                     site.launcher, {orderpost_log}, std::move(site.context.texts)};
     Shop shop{context};
     Joxmailserver window{shop, ui};

@@ -44,8 +44,9 @@ LiveShop::LiveShop(Provider provider) : provider_(std::move(provider)) {
 void LiveShop::send(const sample::ShopMail& mail) {
     give_account(world_, worlds_account, mail.from);
     mailer::IdJournal ids(world_.context);
-    mailer::mailgo(world_.context, ids,
-                   {std::string(worlds_account), std::string(address), "", mail.subject, mail.text});
+    mailer::mailgo(
+        world_.context, ids,
+        {std::string(worlds_account), std::string(address), "", mail.subject, mail.text});
     run_worlds_mailer();
 }
 
@@ -64,7 +65,8 @@ std::vector<mailer::ReceivedMail> LiveShop::fetch(std::string_view mailbox) {
 
 void LiveShop::wait_for_archive(std::size_t mails) {
     wait_until(office, [&] {
-        return Table::open(office / webshop::archive_table, Access::read_only).record_count() >= mails;
+        return Table::open(office / webshop::archive_table, Access::read_only).record_count() >=
+               mails;
     });
     // A pause is granted between cycles only.
     platform::write_file(office / "STOP.INF", "");

@@ -42,7 +42,8 @@ void ShopSite::restart() {
 }
 
 void ShopSite::receive(const sample::ShopMail& mail, std::string attachments) {
-    post.mailbox(order_mailbox).push_back({mail.from, mail.subject, mail.text, std::move(attachments)});
+    post.mailbox(order_mailbox)
+        .push_back({mail.from, mail.subject, mail.text, std::move(attachments)});
 }
 
 void ShopSite::configure(const std::function<void(Record&)>& change) {

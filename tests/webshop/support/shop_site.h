@@ -34,7 +34,8 @@ public:
 
     /// Changes the row of SETUP2.DBF.
     void configure(const std::function<void(Record&)>& change);
-    /// Appends an order of a customer at home who pays in advance for one hammer, with these changes.
+    /// Appends an order of a customer at home who pays in advance for one hammer, with these
+    /// changes.
     void add_order(const FieldTexts& changes = {});
     /// Keeps the table in use, as the invoicing application would.
     Table hold(std::string_view table, Access access = Access::exclusive) const;
