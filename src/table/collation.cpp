@@ -43,8 +43,8 @@ public:
                 }
             }
         }
-        for (const std::string_view alike : {"\"„“”«»"_1252, "'‚‘’‹›"_1252, "-–—\u00AD"_1252,
-                                             "1¹"_1252, "2²"_1252, "3³"_1252}) {
+        for (const std::string_view alike :
+             {"\"„“”«»"_1252, "'‚‘’‹›"_1252, "-–—\u00AD"_1252, "1¹"_1252, "2²"_1252, "3³"_1252}) {
             for (const char sign : alike) {
                 at(sign) = at(alike[0]);
             }

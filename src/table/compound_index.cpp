@@ -47,12 +47,11 @@ bool ends_chain(Page page) { return page == 0 || page == no_page; }
 
 std::string header_bytes(const TagDefinition& definition) {
     const Tag& tag = definition.tag;
-    const unsigned options = option::compact | option::compound |
-                             (tag.name.empty() ? option::directory : 0) |
-                             (tag.unique ? option::unique : 0) |
-                             (tag.filter.empty() ? 0 : option::filtered) |
-                             (definition.marks_nulls ? option::marks_nulls : 0) |
-                             (definition.candidate ? option::candidate : 0);
+    const unsigned options =
+        option::compact | option::compound | (tag.name.empty() ? option::directory : 0) |
+        (tag.unique ? option::unique : 0) | (tag.filter.empty() ? 0 : option::filtered) |
+        (definition.marks_nulls ? option::marks_nulls : 0) |
+        (definition.candidate ? option::candidate : 0);
     std::string bytes(at::texts, '\0');
     put_little_endian(&bytes[at::key_length], 2, definition.key_length);
     put_little_endian(&bytes[at::options], 1, options);

@@ -89,8 +89,9 @@ std::optional<Node> unpack_interior(std::string_view page, std::size_t count, No
 std::optional<Node> unpack_leaf(std::string_view page, std::size_t count, Node node) {
     const Bits bits{byte_at(page, 20), byte_at(page, 21), byte_at(page, 22), byte_at(page, 23)};
     const std::size_t entries_end = leaf_start + count * bits.bytes;
-    if (count > 0 && (bits.bytes == 0 || bits.bytes > widest_leaf_entry || entries_end > page_size ||
-                      bits.record + bits.shared + bits.trail > 8 * bits.bytes)) {
+    if (count > 0 &&
+        (bits.bytes == 0 || bits.bytes > widest_leaf_entry || entries_end > page_size ||
+         bits.record + bits.shared + bits.trail > 8 * bits.bytes)) {
         return std::nullopt;
     }
     const KeyShape shape = node.shape();

@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "base/text.h"
-#include "platform/file_system.h"
+#include "platform/clock.h"
 #include "table/bytes.h"
 #include "table/staging.h"
 
@@ -77,6 +78,18 @@ RecordNumber DataFile::count() const {
         known_count_ = static_cast<RecordNumber>(std::min(stated, present));
     }
     return known_count_;
+}
+
+void DataFile::require_whole() const {
+    const std::uint64_t end = offset_of(header_count() + 1);
+    if (file().size() >= end) {
+        return;
+    }
+    // Another program's append may have raised the count a moment before its record arrives.
+    platform::SystemClock().sleep(std::chrono::milliseconds(200));
+    if (file().size() < end) {
+        throw cut_short(path_);
+    }
 }
 
 bool DataFile::has(RecordNumber position) const {

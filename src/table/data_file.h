@@ -31,6 +31,8 @@ public:
 
     /// The records that both the header and the file's size cover, now.
     RecordNumber count() const;
+    /// Throws `table_damaged` when the file lacks records that its header counts.
+    void require_whole() const;
     /// The count when it was last looked at.
     RecordNumber known_count() const { return known_count_; }
     /// Asks the file only for a position beyond the records that are known.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "platform/file_system.h"
 #include "table/bytes.h"
 
 namespace zodovez::storage {
@@ -174,6 +175,7 @@ void IndexFile::replace_by(Replacement& replacement) {
     forget();
     replacement.take_place(std::exchange(file_, std::nullopt));
     file_ = reclaim(path_);
+    platform::flush_folder(path_.parent());
 }
 
 std::string IndexFile::read_exactly(std::uint64_t offset, std::size_t length) {

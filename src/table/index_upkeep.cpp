@@ -106,8 +106,9 @@ std::vector<std::string> Indexes::check() {
 
 void Indexes::add_tag(const Tag& tag) {
     if (tag.name.empty() || tag.name.size() > longest_tag_name) {
-        throw file_error(ErrorNumber::bad_argument, data_->path(),
-                         fmt::format("Der Name '{}' ist für einen Schlüssel ungültig."_1252, tag.name));
+        throw file_error(
+            ErrorNumber::bad_argument, data_->path(),
+            fmt::format("Der Name '{}' ist für einen Schlüssel ungültig."_1252, tag.name));
     }
     const TagDefinition definition = define(*data_, {.tag = tag}, CompoundIndex::longest_key);
     if (!structural_) {
@@ -139,7 +140,7 @@ void Indexes::rebuild_after(const std::function<void()>& move_records) {
     }
     if (structural_) {
         learn_keys(*structural_);
-        structural_->trace().mark();
+        structural_->trace().mark_durably();
     }
     if (stand_alone_) {
         abandon(*stand_alone_);

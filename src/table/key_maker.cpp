@@ -53,8 +53,7 @@ bool is_of_type(const Field* field, FieldType type) {
 
 KeyMaker::KeyMaker(const Structure& structure, const TagDefinition& definition,
                    char decimal_separator)
-    : key_(structure, definition.tag.key, decimal_separator),
-      marks_nulls_(definition.marks_nulls) {
+    : key_(structure, definition.tag.key, decimal_separator), marks_nulls_(definition.marks_nulls) {
     if (!definition.tag.filter.empty()) {
         filter_.emplace(structure, definition.tag.filter, decimal_separator);
     }

@@ -52,7 +52,9 @@ public:
     Error damage(std::string_view fault) const;
 
 private:
-    std::uint64_t offset_of(std::uint32_t block) const { return std::uint64_t{block} * block_size_; }
+    std::uint64_t offset_of(std::uint32_t block) const {
+        return std::uint64_t{block} * block_size_;
+    }
     /// The length of the memo that begins with `head`.
     std::uint32_t checked_length(std::uint32_t block, std::string_view head) const;
 

@@ -12,7 +12,7 @@
 namespace zodovez::storage {
 
 void DataFile::pack() {
-    count_for_append();
+    require_whole();
     bool any_deleted = false;
     std::uint64_t kept_blocks = 0;
     for_each([&](const Record& record) {

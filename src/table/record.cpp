@@ -181,7 +181,8 @@ void Record::set_bit(std::size_t place, bool set) {
 std::string_view Record::content(const Field& field) const {
     const std::string& source = bit(field.null_bit) ? structure_.blank_bytes() : bytes_;
     const std::string_view bytes(source.data() + field.offset, field.width);
-    return bit(field.short_bit) ? bytes.substr(0, storage::byte_at(bytes, bytes.size() - 1)) : bytes;
+    return bit(field.short_bit) ? bytes.substr(0, storage::byte_at(bytes, bytes.size() - 1))
+                                : bytes;
 }
 
 void Record::put(const Field& field, std::string_view bytes) {
@@ -209,8 +210,9 @@ storage::Memo Record::memo(const Field& field) const {
     }
     const auto file = memo_file_.lock();
     if (!file) {
-        throw Error(ErrorNumber::bad_argument,
-                    fmt::format("Die Tabelle des Memofelds '{}' ist nicht mehr offen.", field.name));
+        throw Error(
+            ErrorNumber::bad_argument,
+            fmt::format("Die Tabelle des Memofelds '{}' ist nicht mehr offen.", field.name));
     }
     if (!block) {
         throw file->damage(fmt::format("Der Verweis in Satz {} ist ungültig."_1252, position_));

@@ -45,8 +45,9 @@ bool StandAloneIndex::has_fitting_header() {
     const auto agree = [&](std::size_t place, std::size_t size) {
         return found.compare(place, size, wanted, place, size) == 0;
     };
-    return found.size() == page_size && agree(at::key_length, at::entry_size + 2 - at::key_length) &&
-           agree(at::unique, 1) && supply() == page_count() &&
+    return found.size() == page_size &&
+           agree(at::key_length, at::entry_size + 2 - at::key_length) && agree(at::unique, 1) &&
+           supply() == page_count() &&
            equal_ignoring_case(trim(until_zero(std::string_view(found).substr(at::expression))),
                                description_.key);
 }

@@ -147,10 +147,9 @@ Structure Structure::as_stored(std::vector<Field> fields, std::size_t record_len
         if (!is_binary(field)) {
             layout->blank_bytes.replace(field.offset, field.width, field.width, ' ');
         }
-        layout->signature += fmt::format(";{} {}{}.{} {} {} {} {:d}", field.name,
-                                         static_cast<char>(field.type), field.width, field.decimals,
-                                         field.offset, field.null_bit, field.short_bit,
-                                         field.counts_itself);
+        layout->signature += fmt::format(
+            ";{} {}{}.{} {} {} {} {:d}", field.name, static_cast<char>(field.type), field.width,
+            field.decimals, field.offset, field.null_bit, field.short_bit, field.counts_itself);
     }
     return Structure(std::shared_ptr<const Layout>(std::move(layout)));
 }

@@ -23,7 +23,8 @@ std::unique_ptr<storage::Walk> search(storage::OpenTable& table, const Tag& tag,
 
 /// Sizes the batches of a long append by how long the last one took, as a network share is a
 /// hundred times slower than a local disk.
-std::size_t next_batch_size(std::size_t size, std::size_t appended, std::chrono::steady_clock::duration taken) {
+std::size_t next_batch_size(std::size_t size, std::size_t appended,
+                            std::chrono::steady_clock::duration taken) {
     using namespace std::chrono_literals;
     if (taken > 30ms) {
         return std::max<std::size_t>(appended / 2, 1);
@@ -127,8 +128,8 @@ std::size_t Table::append_all(std::span<const Record> records) {
             break;
         }
         done += appended->count;
-        batch_size_ = next_batch_size(batch_size_, appended->count,
-                                      std::chrono::steady_clock::now() - start);
+        batch_size_ =
+            next_batch_size(batch_size_, appended->count, std::chrono::steady_clock::now() - start);
     }
     return done;
 }

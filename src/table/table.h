@@ -108,9 +108,9 @@ private:
 /// An open dBASE table with its memo file and structural index, shared with other programs.
 ///
 /// Every write keeps every tag right, or is refused with `index_not_computable` before a byte is
-/// changed. A refused record or table lock is tried again for a moment. Damaged files throw an `Error` that names the
-/// file and the fault: `table_damaged`, `memo_damaged` (also for a missing memo file) or
-/// `index_damaged`. Nothing is sure to be on the disk before `flush`.
+/// changed. A refused record or table lock is tried again for a moment. Damaged files throw an
+/// `Error` that names the file and the fault: `table_damaged`, `memo_damaged` (also for a missing
+/// memo file) or `index_damaged`. Nothing is sure to be on the disk before `flush`.
 ///
 /// Opening for writing mends the tags that a writer left unfinished. While others keep the table
 /// open that cannot be done, and every write is refused with `index_damaged`.
@@ -146,7 +146,8 @@ public:
 
     /// Also gives a deleted record. Throws `bad_argument` when there is no such record.
     Record read(RecordNumber position) const;
-    /// Walks in stored order, beginning at `first`.
+    /// Walks in stored order, beginning at `first`. In a file that was cut short, the step behind
+    /// the last whole record throws.
     Cursor records(Deleted deleted = Deleted::hidden, RecordNumber first = 1) const;
     /// Walks in the order of one of `tags()`.
     Cursor records(const Tag& tag, Deleted deleted = Deleted::hidden) const;

@@ -18,6 +18,12 @@ bool Trace::exists() const { return platform::file_exists(path_); }
 
 bool Trace::marked() { return is_marked(file()); }
 
+void Trace::mark_durably() {
+    mark();
+    file().flush();
+    platform::flush_folder(path_.parent());
+}
+
 void Trace::withdraw() {
     file_.reset();
     auto alone = File::try_open(path_, Access::exclusive);

@@ -20,6 +20,8 @@ public:
     /// Creates the file.
     bool marked();
     void mark() { write(true); }
+    /// For work that puts a part of its changes on the disk before the rest is written.
+    void mark_durably();
     void clear() { write(false); }
     /// Closes the file, and removes it unless it is marked or other writers have it open.
     void withdraw();

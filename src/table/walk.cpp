@@ -36,6 +36,8 @@ private:
 
     bool read_ahead() {
         if (!data_->has(next_)) {
+            // The caller would take the records that were cut off for deleted ones.
+            data_->require_whole();
             return false;
         }
         const std::size_t left = data_->known_count() - next_ + 1;

@@ -24,7 +24,8 @@ std::string shown(const Record& record, const Field& field) {
         return replace_all(replace_all(replace_all(whole, "\t", "\\t"), "\r", "\\r"), "\n", "\\n");
     }
     if (const auto* moment = std::get_if<DateTime>(&value)) {
-        return moment->date.empty() ? "" : moment->date.compact() + replace_all(moment->time(), ":", "");
+        return moment->date.empty() ? ""
+                                    : moment->date.compact() + replace_all(moment->time(), ":", "");
     }
     if (field.type == FieldType::date) {
         return std::string(trim(record.date(field).compact()));
@@ -73,13 +74,16 @@ void expect_all_readable(const Path& folder, std::size_t count) {
     }
 }
 
-TEST(TableFixtures, AllReadAndHoldTheKeysThatWeCompute) { expect_all_readable(fixture("tables"), 28); }
+TEST(TableFixtures, AllReadAndHoldTheKeysThatWeCompute) {
+    expect_all_readable(fixture("tables"), 28);
+}
 
 TEST(TableFixtures, ReadAsAnotherImplementationSeesThemAlsoWithRebuiltTags) {
     for (const Path& original : {fixture("tables\\deep\\DEEP.DBF"), office_table("DATA001"),
                                  office_table("DATA011"), office_table("DATA015")}) {
         const auto expected = [&](std::string_view kind) {
-            return platform::read_file(fixture(concat("tables\\expected\\", original.stem(), kind)));
+            return platform::read_file(
+                fixture(concat("tables\\expected\\", original.stem(), kind)));
         };
         const TemporaryFolder folder;
         Table table = Table::open(copy_table(original, folder.path()), Access::exclusive);
@@ -146,7 +150,8 @@ TEST_F(ForeignTables, ReadAndHoldTheKeysThatWeCompute) {
     for (const Tag& tag : table.tags()) {
         if (const Field* field = table.structure().find(tag.key)) {
             const Record first = table.records(tag).record();
-            EXPECT_EQ(table.find(tag, first.value(*field))->position(), first.position()) << tag.name;
+            EXPECT_EQ(table.find(tag, first.value(*field))->position(), first.position())
+                << tag.name;
         }
     }
 }

@@ -29,7 +29,8 @@ struct ModelTag {
 
 const ModelTag model_tags[] = {
     {{"LANG", "TEXT"}, [](const Row& r) { return r.text; }},
-    {{"AB", "UPPER(LEFT(TEXT,30))", "", true}, [](const Row& r) { return upper(r.text.substr(0, 30)); }},
+    {{"AB", "UPPER(LEFT(TEXT,30))", "", true},
+     [](const Row& r) { return upper(r.text.substr(0, 30)); }},
     {{"GRUPPE", "GRUPPE"}, [](const Row& r) { return r.group; }},
     {{"BETRAG", "BETRAG"}, [](const Row& r) { return r.amount; }},
     {{"AKTIV", "GRUPPE+LEFT(TEXT,90)", "AKTIV.AND..NOT.DELETED()"},
@@ -49,8 +50,8 @@ class TableModel : public testing::TestWithParam<Setting> {
 protected:
     TableModel() {
         Table table = Table::create(
-            path_, {Field::text("TEXT", 240), Field::text("GRUPPE", 3), Field::number("BETRAG", 9, 2),
-                    Field::logical("AKTIV"), Field::memo("NOTIZ")});
+            path_, {Field::text("TEXT", 240), Field::text("GRUPPE", 3),
+                    Field::number("BETRAG", 9, 2), Field::logical("AKTIV"), Field::memo("NOTIZ")});
         for (const ModelTag& model : model_tags) {
             table.add_tag(model.tag);
         }
@@ -114,7 +115,8 @@ protected:
 
     void operate() {
         const std::size_t choice = rows_.empty() ? 0 : below(20);
-        const auto position = static_cast<RecordNumber>(rows_.empty() ? 0 : 1 + below(rows_.size()));
+        const auto position =
+            static_cast<RecordNumber>(rows_.empty() ? 0 : 1 + below(rows_.size()));
         if (choice < 4) {
             append(choice == 0 ? 1 + below(8) : 1);
         } else if (choice < 16) {
@@ -163,7 +165,8 @@ protected:
         std::erase_if(expected, [&](RecordNumber position) {
             const Value key = *model.key(rows_[position - 1]);
             return rows_[position - 1].deleted ||
-                   !(prefix != nullptr ? std::get<std::string>(key).starts_with(*prefix) : key == sought);
+                   !(prefix != nullptr ? std::get<std::string>(key).starts_with(*prefix)
+                                       : key == sought);
         });
         ASSERT_EQ(positions_of(table.seek(tag, sought)), expected) << tag.name;
     }
@@ -172,8 +175,8 @@ protected:
         const Table& seen = table();
         std::vector<Row> rows;
         for (const Record& r : seen.records(Deleted::shown)) {
-            rows.push_back({r.text("TEXT"), r.text("GRUPPE"), r.number("BETRAG"), r.logical("AKTIV"),
-                            r.text("NOTIZ"), r.deleted()});
+            rows.push_back({r.text("TEXT"), r.text("GRUPPE"), r.number("BETRAG"),
+                            r.logical("AKTIV"), r.text("NOTIZ"), r.deleted()});
         }
         ASSERT_TRUE(rows == rows_);
         ASSERT_THAT(seen.check_indexes(), IsEmpty());
@@ -220,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, TableModel,
                          testing::Values(Setting{Access::shared, 1}, Setting{Access::shared, 2},
                                          Setting{Access::exclusive, 3}),
                          [](const auto& tried) {
-                             return (tried.param.access == Access::shared ? "Shared" : "Exclusive") +
+                             return (tried.param.access == Access::shared ? "Shared"
+                                                                          : "Exclusive") +
                                     model_tags[tried.param.stand_alone_like].tag.name;
                          });
 

@@ -1,0 +1,198 @@
+#include <set>
+
+#include "platform/process.h"
+#include "table/tables.h"
+
+namespace zodovez::test {
+namespace {
+
+using platform::ByteLock;
+using platform::File;
+using platform::LockKind;
+
+class SharedTable : public testing::Test {
+protected:
+    void create(bool with_tags = true) {
+        Table table = create_parts(path_, with_tags);
+        table.append_all(std::vector{part(table, "1"), part(table, "2")});
+    }
+
+    Table open() const { return Table::open(path_, Access::shared); }
+
+    void run_four_writers(std::string_view task, int rounds = 0) const {
+        std::vector<platform::Process> writers;
+        for (const char* name : {"A", "B", "C", "D"}) {
+            writers.push_back(
+                platform::Process::start({Path::from_utf8(ZODOVEZ_TABLE_WRITER),
+                                          folder_.path(),
+                                          {std::string(task), name, std::to_string(rounds)}}));
+        }
+        for (platform::Process& writer : writers) {
+            EXPECT_EQ(writer.wait(std::chrono::minutes(5)), 0);
+        }
+    }
+
+    /// Leaves what a writer leaves that died behind its record and before its keys.
+    void interrupt_an_append() const {
+        const std::string index = platform::read_file(folder_ / "PARTS.CDX");
+        Table table = open();
+        table.append(part(table, "3"));
+        patch(folder_ / "PARTS.CDX", 0, index);
+        patch(trace_, 0, "1");
+    }
+
+    TemporaryFolder folder_;
+    Path path_ = folder_ / "PARTS.DBF";
+    Path trace_ = folder_ / "PARTS.CDX.TRC";
+};
+
+TEST_F(SharedTable, ModesOfOpeningExcludeEachOther) {
+    EXPECT_EQ(error_of([&] { open(); }), ErrorNumber::file_missing);
+    create();
+    {
+        Table reader = Table::open(path_, Access::read_only);
+        EXPECT_EQ(error_of([&] { Table::open(path_, Access::exclusive); }),
+                  ErrorNumber::access_denied);
+        EXPECT_EQ(error_of([&] { reader.remove(1); }), ErrorNumber::read_only);
+    }
+    const Table alone = Table::open(path_, Access::exclusive);
+    EXPECT_FALSE(Table::try_open(path_, Access::read_only));
+}
+
+TEST_F(SharedTable, LocksLieWhereOtherProgramsLookForThem) {
+    constexpr std::uint64_t second_record = 392 + 25;
+    const struct {
+        bool with_tags;
+        platform::ByteRange theirs;
+        bool stops_update, stops_append;
+    } cases[] = {
+        {true, {0x7FFFFFFE - 2}, true, false},
+        {true, {0x7FFFFFFE - 1}, false, false},
+        {true, {0x77FFFFFF, 0x07FFFFFF}, true, true},
+        {false, {0x7FFFFFFE - 2}, true, false},
+        {false, {0x40000000 + second_record}, true, false},
+        {false, {0x40000001, 0x3FFFFFFD}, true, true},
+    };
+    for (const auto& c : cases) {
+        create(c.with_tags);
+        Table table = open();
+        const File other = File::open(path_, Access::shared);
+        const auto lock = ByteLock::take(other, c.theirs, LockKind::exclusive);
+        EXPECT_EQ(table.remove(2), !c.stops_update) << c.theirs.offset;
+        EXPECT_EQ(table.append(part(table, "3")).has_value(), !c.stops_append) << c.theirs.offset;
+        EXPECT_FALSE(table.lock_table());
+    }
+}
+
+TEST_F(SharedTable, OwnLocksNestAndKeepOthersOutUntilTheLastIsGone) {
+    create();
+    Table table = open();
+    Table other = open();
+    {
+        auto held = table.lock(1);
+        EXPECT_TRUE(table.update(1, [](Record& record) { record.set_text("NR", "innen"); }));
+        EXPECT_FALSE(other.lock(1));
+        held->record().set_text("NR", "zuletzt");
+        held->write();
+        EXPECT_EQ(error_of([&] { table.lock_table(); }), ErrorNumber::bad_argument);
+    }
+    EXPECT_EQ(other.lock(1)->record().trimmed("NR"), "zuletzt");
+    {
+        const auto whole = table.lock_table();
+        EXPECT_TRUE(table.append(part(table, "3")) && table.remove(2));
+        EXPECT_EQ(other.append_all(std::vector{part(other, "4")}), 0);
+        EXPECT_FALSE(other.remove(1));
+    }
+    EXPECT_EQ(other.append(part(other, "4")), 4);
+    EXPECT_THAT(other.check_indexes(), IsEmpty());
+}
+
+TEST_F(SharedTable, ASearchPassesOverARecordWhoseKeyHasJustChanged) {
+    create();
+    patch(path_, 392 + 1, "7");
+    const Table table = open();
+    EXPECT_FALSE(table.find(*table.find_tag("NR"), "1"));
+}
+
+TEST_F(SharedTable, FourProcessesLoseNothing) {
+    constexpr int rounds = 250;
+    create();
+    run_four_writers("compete", rounds);
+
+    const std::string index = platform::read_file(folder_ / "FREI.NDX");
+    Table table = open();
+    table.use_index(folder_ / "FREI.NDX", "NR");
+    EXPECT_TRUE(platform::read_file(folder_ / "FREI.NDX") == index) << "it was not in step";
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+    EXPECT_EQ(table.read(1).number("PREIS"), 4 * rounds);
+    std::set<std::string> numbers;
+    for (const Record& record : table.records(Deleted::hidden, 3)) {
+        numbers.insert(record.trimmed("NR"));
+        ASSERT_EQ(record.text("NOTIZ"), "Notiz zu " + record.trimmed("NR"));
+    }
+    EXPECT_EQ(numbers.size(), 4 * 3 * rounds);
+    EXPECT_EQ(table.record_count(), 2 + 4 * 3 * rounds);
+}
+
+TEST_F(SharedTable, FourProcessesThatFindItMissingMakeItOnce) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        run_four_writers("join");
+        EXPECT_EQ(open().record_count(), 4);
+        for (const Path& file : files_of_table(path_)) {
+            platform::remove_file(file);
+        }
+    }
+}
+
+TEST_F(SharedTable, TheTraceOfLivingWritersIsNoDamageAndGoesWithTheLast) {
+    create();
+    std::optional<Table> first = open();
+    first->append(part(*first, "3"));
+    std::optional<Table> second = open();
+    EXPECT_EQ(second->append(part(*second, "4")), 4);
+    first.reset();
+    EXPECT_TRUE(platform::file_exists(trace_));
+    second.reset();
+    EXPECT_THAT(names_in(folder_.path()), ElementsAre("PARTS.CDX", "PARTS.DBF", "PARTS.FPT"));
+}
+
+TEST_F(SharedTable, AfterADeadWriterNothingIsWrittenUntilTheTagsCanBeRebuilt) {
+    create();
+    {
+        Table earlier = open();
+        interrupt_an_append();
+        Table later = open();
+        EXPECT_EQ(later.record_count(), 3);
+        EXPECT_EQ(error_of([&] { later.lock(1); }), ErrorNumber::index_damaged);
+        EXPECT_THAT([&] { earlier.append(part(earlier, "4")); },
+                    testing::ThrowsMessage<Error>(HasSubstr("beim Schreiben unterbrochen")));
+    }
+    EXPECT_THAT(Table::open(path_, Access::read_only).check_indexes(), testing::SizeIs(3));
+    {
+        const Table table = open();
+        EXPECT_EQ(table.find(*table.find_tag("NR"), "3")->position(), 3);
+        EXPECT_THAT(table.check_indexes(), IsEmpty());
+    }
+    EXPECT_FALSE(platform::file_exists(trace_));
+}
+
+TEST_F(SharedTable, ADeadWriterThatLeftTheTagsRightStopsNobody) {
+    create();
+    const Table application = Table::open(path_, Access::read_only);
+    platform::write_file(trace_, "1");
+    EXPECT_TRUE(open().remove(1));
+    EXPECT_FALSE(platform::file_exists(trace_));
+}
+
+TEST_F(SharedTable, MendingLeavesTagsAloneThatWeCannotCompute) {
+    create();
+    interrupt_an_append();
+    patch(folder_ / "PARTS.CDX", "UPPER", "KLANG");
+    const Table table = open();
+    EXPECT_EQ(table.tags().size(), 3);
+    EXPECT_TRUE(table.find(*table.find_tag("NR"), "3"));
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zodovez::test

@@ -1,0 +1,230 @@
+#include <random>
+
+#include "table/entry_sorter.h"
+#include "table/tables.h"
+
+namespace zodovez::test {
+namespace {
+
+class Tables : public testing::Test {
+protected:
+    std::uint64_t size_of(std::string_view name) {
+        return platform::entry_of(folder_ / name)->size;
+    }
+
+    TemporaryFolder folder_;
+    Path path_ = folder_ / "PARTS.DBF";
+};
+
+TEST_F(Tables, SeekTakesPrefixesAndFindWholeKeys) {
+    Table table = create_parts(path_);
+    for (const char* number : {"4711", "471", "4711", "47110", "4711", "123456789012"}) {
+        table.append(part(table, number, 2.5));
+    }
+    table.remove(1);
+    const Tag& tag = *table.find_tag("nr");
+    EXPECT_EQ(positions_of(table.seek(tag, "4711")), (Positions{3, 5, 4}));
+    EXPECT_EQ(positions_of(table.seek(tag, "4711 ")), (Positions{3, 5}));
+    EXPECT_EQ(table.find(tag, "4711")->position(), 3);
+    EXPECT_EQ(table.find(tag, "123456789012   ")->position(), 6);
+    EXPECT_FALSE(table.find(tag, "47"));
+    EXPECT_FALSE(table.find(tag, "1234567890123"));
+    EXPECT_EQ(positions_of(table.seek(*table.find_tag("PREIS"), 2.5)), (Positions{6, 5, 4, 3, 2}));
+    EXPECT_EQ(error_of([&] { table.find(tag, 1.0); }), ErrorNumber::type_mismatch);
+}
+
+TEST_F(Tables, WalksSeeWhatIsWrittenThroughTheirTable) {
+    Table table = create_parts(path_);
+    for (int i = 10; i < 60; ++i) {
+        table.append(part(table, std::to_string(i)));
+    }
+    Cursor stored = table.records();
+    Cursor ordered = table.records(*table.find_tag("NR"));
+    for (int i = 0; i < 20; ++i) {
+        stored.next();
+        ordered.next();
+    }
+    table.remove(22);
+    table.update(23, [](Record& record) { record.set_text("NR", "00"); });
+    table.append(part(table, "305"));
+    stored.next();
+    ordered.next();
+    EXPECT_EQ(stored.record().trimmed("NR"), "00");
+    EXPECT_EQ(ordered.record().trimmed("NR"), "305");
+    ordered.next();
+    EXPECT_EQ(ordered.record().trimmed("NR"), "33");
+    EXPECT_EQ(positions_of(std::move(stored)).back(), 51);
+}
+
+TEST_F(Tables, MemosHoldMegabytesOfAnyBytesAndGrowTheirFileOnlyWhenTheyChange) {
+    std::string bytes(5'000'003, '\0');
+    std::ranges::generate(
+        bytes, [random = std::mt19937()]() mutable { return static_cast<char>(random()); });
+    std::optional<Record> kept;
+    std::optional<Record> not_loaded;
+    {
+        Table table = create_parts(path_);
+        table.append(part(table, "1", 0, bytes));
+        const auto size = size_of("PARTS.FPT");
+        table.update(1, [&](Record& record) { record.assign(part(table, "2", 0, bytes)); });
+        table.append(part(table, "3"));
+        EXPECT_EQ(size_of("PARTS.FPT"), size);
+
+        // A record that is put in the place of another must not share its memo's blocks.
+        table.update(2, [&](Record& record) { record = table.read(1); });
+        EXPECT_NE(table.read(2).raw("NOTIZ"), std::string(table.read(1).raw("NOTIZ")));
+        not_loaded = kept = table.read(2);
+        kept->load_memos();
+    }
+    EXPECT_TRUE(kept->text("NOTIZ") == bytes);
+    EXPECT_EQ(error_of([&] { not_loaded->text("NOTIZ"); }), ErrorNumber::bad_argument);
+}
+
+TEST_F(Tables, RecordsGoIntoAnEqualStructureWithOtherMemoPointers) {
+    const Table old = Table::open(office_table("DATA215"), Access::read_only);
+    std::vector<Field> fields(old.structure().fields().begin(), old.structure().fields().end());
+    fields[old.field("NOTIZEN").index] = Field::memo("NOTIZEN");
+    Table table = Table::create(path_, Structure(fields));
+    ASSERT_EQ(table.structure(), old.structure());
+    for (const Record& record : old.records()) {
+        const Record stored = table.read(table.append(record).value());
+        EXPECT_EQ(stored.text(old.field("NOTIZEN")), record.text("NOTIZEN"));
+        EXPECT_EQ(stored.text(old.field("EINMALID")), record.text("EINMALID"));
+    }
+    EXPECT_EQ(error_of([&] { table.append(Record(Structure{Field::date("D")})); }),
+              ErrorNumber::bad_argument);
+}
+
+TEST_F(Tables, CountersCountAndNullsAreClearedByAValue) {
+    {
+        Table table = Table::create(
+            path_,
+            {{"ID", FieldType::integer, 4}, Field::text("NAME", 3), Field::text("NULLS", 1)});
+        table.add_tag({"ID", "ID"});
+    }
+    patch(path_, 32 + 18, std::string_view("\x0C\x0A\0\0\0\x05", 6));
+    patch(path_, 64 + 18, "\x02");
+    patch(path_, 96 + 11, "0");
+    Table table = Table::open(path_, Access::shared);
+    Record record = table.blank_record();
+    record.set_text("NAME", "alt");
+    table.append_all(std::vector{record, record});
+    table.append(record);
+    EXPECT_EQ(table.find(*table.find_tag("ID"), 20.0)->position(), 3);
+
+    patch(path_, 392 + 8, "\x01");
+    EXPECT_EQ(table.read(1).text("NAME"), "   ");
+    table.update(1, [](Record& first) { first.set_text("NAME", "neu"); });
+    EXPECT_EQ(table.read(1).text("NAME"), "neu");
+    EXPECT_EQ(table.structure().fields().size(), 2);
+}
+
+TEST_F(Tables, PackAndClearGiveTheRoomBack) {
+    Table table = create_parts(path_);
+    for (int i = 1; i <= 9; ++i) {
+        table.append(
+            part(table, std::to_string(i), i, std::string(100, static_cast<char>('0' + i))));
+    }
+    const Tag& tag = *table.find_tag("NR");
+    table.remove(1);
+    table.remove(5);
+    table.pack();
+    EXPECT_EQ(table.record_count(), 7);
+    EXPECT_EQ(table.find(tag, "6")->position(), 4);
+    EXPECT_EQ(table.read(4).text("NOTIZ"), std::string(100, '6'));
+    EXPECT_EQ(size_of("PARTS.FPT"), 512 + 7 * 128);
+
+    table.clear();
+    EXPECT_TRUE(table.records(tag).at_end());
+    EXPECT_EQ(size_of("PARTS.FPT"), 512);
+    EXPECT_EQ(table.append(part(table, "1", 0, "neu")), 1);
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
+TEST_F(Tables, CreateReplacesATableWithAllItsFilesUnlessItIsInUse) {
+    {
+        const Table old = create_parts(path_);
+        EXPECT_EQ(error_of([&] { create_parts(path_); }), ErrorNumber::access_denied);
+    }
+    EXPECT_EQ(Table::create(path_, {Field::date("D")}).record_count(), 0);
+    EXPECT_THAT(names_in(folder_.path()), ElementsAre("PARTS.DBF"));
+}
+
+TEST_F(Tables, ATagTakesThePlaceOfOneOfItsName) {
+    {
+        Table table = create_parts(path_);
+        table.append_all(std::vector{part(table, "a"), part(table, "B")});
+        table.add_tag({"nr", "UPPER(NR)"});
+        EXPECT_EQ(error_of([&] {
+                      table.add_tag({"X", "KLANG(NR)"});
+                  }),
+                  ErrorNumber::index_not_computable);
+        EXPECT_EQ(error_of([&] {
+                      table.add_tag({"X", "PADR(NR,241)"});
+                  }),
+                  ErrorNumber::bad_argument);
+    }
+    Table table = Table::open(path_, Access::shared);
+    ASSERT_EQ(table.tags().size(), 3);
+    EXPECT_EQ(positions_of(table.records(table.tags().back())), (Positions{1, 2}));
+    EXPECT_EQ(error_of([&] { table.pack(); }), ErrorNumber::bad_argument);
+}
+
+TEST_F(Tables, AStandAloneIndexIsBuiltAnewWhenItDoesNotFit) {
+    const Path index = folder_ / "FREI.NDX";
+    const std::function<void()> disturbances[] = {
+        [&] { platform::remove_file(index); },
+        [&] { platform::write_file(index, std::string(700, 'x')); },
+        [&] { patch(index, 512, "\x01"); },
+        [&] { Table::open(path_, Access::shared).use_index(index, "PREIS"); },
+        [&] {
+            Table::open(path_, Access::shared).update(2, [](Record& r) { r.set_text("NR", "0"); });
+        }};
+    {
+        Table table = create_parts(path_, false);
+        table.append_all(std::vector{part(table, "2"), part(table, "1"), part(table, "3")});
+    }
+    for (const auto& disturb : disturbances) {
+        disturb();
+        Table table = Table::open(path_, Access::shared);
+        const Tag& tag = table.use_index(index, "NR");
+        EXPECT_EQ(positions_of(table.records(tag)), (Positions{2, 1, 3}));
+        EXPECT_THAT(table.check_indexes(), IsEmpty());
+    }
+}
+
+TEST_F(Tables, IndexesLargerThanTheCacheStayRight) {
+    Table table = Table::create(path_, {Field::text("NR", 100)});
+    table.add_tag({"NR", "NR"});
+    const Tag& tag = table.use_index(folder_ / "FREI.NDX", "NR");
+    std::vector<Record> records(1000, table.blank_record());
+    for (int done = 0; done < 150'000;) {
+        for (Record& record : records) {
+            record.set_text("NR", std::to_string(++done * 7919 % 150'001));
+        }
+        table.append_all(records);
+    }
+    EXPECT_EQ(table.find(tag, "7919")->position(), 1);
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
+TEST_F(Tables, TheSorterMergesWhatDoesNotFitInMemory) {
+    std::vector<std::pair<std::string, RecordNumber>> given;
+    std::vector<std::pair<std::string, RecordNumber>> drained;
+    {
+        storage::EntrySorter sorter(2, folder_ / "X.SRT", 20'000);
+        std::mt19937 random;
+        for (RecordNumber record = 1; record <= 5000; ++record) {
+            given.emplace_back(std::string{static_cast<char>(random()), 'x'}, record);
+            sorter.add({given.back().first, record});
+        }
+        EXPECT_THAT(names_in(folder_.path()), ElementsAre("X.SRT"));
+        sorter.drain([&](storage::Entry entry) { drained.emplace_back(entry.key, entry.record); });
+    }
+    std::ranges::sort(given);
+    EXPECT_TRUE(drained == given);
+    EXPECT_THAT(names_in(folder_.path()), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zodovez::test
