@@ -88,22 +88,32 @@ void put_empty_table(const Path& path, const Structure& structure, std::optional
     }
 }
 
+/// Nothing while somebody else has the file open.
+std::optional<File> take_turn(const Path& path) {
+    try {
+        return File::open(path, Access::exclusive, Creation::if_missing);
+    } catch (const Error& error) {
+        if (error.number() != ErrorNumber::access_denied) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
 /// Creates the table unless another program does so first. A working file that only one can have
 /// open decides whose turn it is.
 void create_if_missing(const Path& path, const Structure& structure) {
     using namespace std::chrono_literals;
     const Path turn_path = storage::working_file(path, ".LCK");
     for (int attempt = 0; attempt < 250 && !platform::file_exists(path); ++attempt) {
-        if (auto turn = File::try_open(turn_path, Access::exclusive, Creation::if_missing)) {
+        if (auto turn = take_turn(turn_path)) {
             if (!platform::file_exists(path)) {
                 put_empty_table(path, structure, std::nullopt);
             }
             turn.reset();
             platform::remove_file(turn_path);
-        } else if (platform::folder_exists(path.parent())) {
-            platform::SystemClock().sleep(20ms);
         } else {
-            throw storage::file_error(ErrorNumber::file_missing, path, "Der Ordner fehlt.");
+            platform::SystemClock().sleep(20ms);
         }
     }
 }

@@ -1,0 +1,223 @@
+#include "table/table.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/measure.h"
+#include "platform/file_system.h"
+#include "sample/office.h"
+#include "support/folders.h"
+
+// Articles with one memo each and four tags, opened shared.
+
+namespace zodovez::bench {
+namespace {
+
+using platform::ByteLock;
+using platform::File;
+using platform::LockKind;
+
+constexpr std::size_t articles = 100'000;
+/// The work and its yardstick take turns in portions of this size, so that both meet the same load.
+constexpr std::size_t portion = 1000;
+
+Table create_articles(const Path& path) {
+    const Path model = test::fixture("tables\\office\\DATEN\\DATA003.DBF");
+    {
+        Table table = Table::create(path, Table::open(model, Access::read_only).structure());
+        table.add_tag({"ARTNR", "ARTNR"});
+        table.add_tag({"EINMALID", "EINMALID"});
+        table.add_tag({"ARTZEILE2", "UPPER(ARTZEILE2)"});
+        table.add_tag({"VKNETTO1", "VKNETTO1"});
+    }
+    return Table::open(path, Access::shared);
+}
+
+std::vector<Record> invent_portion(const Table& table, std::size_t first) {
+    std::vector<Record> records;
+    for (std::size_t ordinal = first; ordinal < first + portion; ++ordinal) {
+        Record& record = records.emplace_back(sample::invented_record(table, ordinal));
+        record.set_text("ARTZEILE1", std::string(120, 'm'));
+        record.set_blank("ARTNOTIZEN");
+    }
+    return records;
+}
+
+/// The lock, read and write calls that one operation makes, on files of their own and without any
+/// work in between. The occasional split of a page is left out.
+class BareCalls {
+public:
+    BareCalls(const Path& folder, std::size_t record_length)
+        : table_(open(folder / "BARE.DBF")),
+          memos_(open(folder / "BARE.FPT")),
+          index_(open(folder / "BARE.CDX")),
+          trace_(open(folder / "BARE.TRC")),
+          record_(record_length, ' ') {
+        for (File* file : {&table_, &memos_, &index_, &trace_}) {
+            file->write(0, page_);
+        }
+    }
+
+    void append() {
+        {
+            const std::array locks{lock(memos_, 0), lock(memos_, 0x40000000), lock(memos_, last)};
+            read(memos_, 0, 4);
+            write(memos_, 512 + count_ * 128, 128);
+            write(memos_, 0, 4);
+        }
+        const auto header = lock(table_, last);
+        read(table_, 4, 4);
+        table_.size();
+        const auto record = lock(table_, last - ++count_);
+        change_tags(4, [&] {
+            table_.write(count_ * record_.size(), record_);
+            write(table_, 1, 7);
+        });
+    }
+
+    void update() {
+        const std::size_t position = 1 + random_() % count_;
+        {
+            const auto reading = lock(index_, last, LockKind::shared);
+            read(index_, 4, 8);
+        }
+        table_.read(position * record_.size(), record_);
+        const auto record = lock(table_, last - position);
+        table_.read(position * record_.size(), record_);
+        change_tags(2, [&] { table_.write(position * record_.size(), record_); });
+    }
+
+private:
+    static constexpr std::uint64_t last = 0x7FFFFFFE;
+
+    static File open(const Path& path) {
+        return File::open(path, Access::shared, platform::Creation::anew);
+    }
+    static std::optional<ByteLock> lock(const File& file, std::uint64_t offset,
+                                        LockKind kind = LockKind::exclusive) {
+        return ByteLock::take(file, {offset}, kind);
+    }
+    void read(const File& file, std::uint64_t offset, std::size_t size) {
+        file.read(offset, std::span(page_).first(size));
+    }
+    void write(File& file, std::uint64_t offset, std::size_t size) {
+        file.write(offset, std::string_view(page_).substr(0, size));
+    }
+
+    template <class WriteRecord>
+    void change_tags(int pages, WriteRecord write_record) {
+        const auto writing = lock(index_, last);
+        read(index_, 4, 8);
+        read(trace_, 0, 1);
+        write(trace_, 0, 1);
+        write_record();
+        for (int i = 0; i < pages; ++i) {
+            write(index_, random_() % (1 + count_ / 20) * page_.size(), page_.size());
+        }
+        write(index_, 4, 8);
+        write(trace_, 0, 1);
+    }
+
+    File table_;
+    File memos_;
+    File index_;
+    File trace_;
+    std::string record_;
+    std::string page_ = std::string(512, 'p');
+    std::size_t count_ = 0;
+    std::minstd_rand random_;
+};
+
+double append_in_batches(Table& table, std::size_t count) {
+    double taken = 0;
+    for (std::size_t done = 0; done < count; done += portion) {
+        const std::vector<Record> records = invent_portion(table, done);
+        taken += seconds([&] { table.append_all(records); });
+    }
+    return taken;
+}
+
+double read_every_field(const Table& table) {
+    return best_seconds([&] {
+        for (const Record& record : table.records()) {
+            for (const Field& field : table.structure().fields()) {
+                record.value(field);
+            }
+        }
+    });
+}
+
+void measure_bulk_work() {
+    const test::TemporaryFolder folder;
+    Table table = create_articles(folder / "DATA003.DBF");
+    const double appending = append_in_batches(table, articles);
+    const double reading = read_every_field(table);
+    const double copying = copy_seconds(files_of_table(table.path()));
+    report_ratio("read every field / copy of the files", reading, copying, 5);
+    report_ratio("append in batches / copy of the files", appending, copying, 20);
+
+    table = create_articles(folder / "LARGE.DBF");
+    report_ratio("append in batches: ten times the records / once",
+                 append_in_batches(table, 10 * articles), appending, 15);
+    report_ratio("read every field: ten times the records / once", read_every_field(table), reading,
+                 15);
+}
+
+void measure_single_appends(Table& table, BareCalls& bare) {
+    double taken = 0;
+    double yardstick = 0;
+    for (std::size_t done = 0; done < articles; done += portion) {
+        const std::vector<Record> records = invent_portion(table, done);
+        taken += seconds([&] {
+            std::ranges::for_each(records, [&](const Record& record) { table.append(record); });
+        });
+        yardstick += seconds([&] {
+            std::ranges::for_each(records, [&](const Record& /*any*/) { bare.append(); });
+        });
+    }
+    report_ratio("append singly / its bare calls", taken, yardstick, 1.3);
+}
+
+void measure_updates(Table& table, BareCalls& bare) {
+    const Tag& by_number = *table.find_tag("ARTNR");
+    const Field& price = table.field("VKNETTO1");
+    std::minstd_rand random;
+    const auto change_price = [&](const Value& number) {
+        auto locked = table.lock(table.find(by_number, number).value().position());
+        locked.value().record().set_number(price, static_cast<double>(random() % 100'000) / 100);
+        locked->write();
+    };
+    double taken = 0;
+    double yardstick = 0;
+    for (std::size_t done = 0; done < articles; done += portion) {
+        std::vector<Value> numbers(portion);
+        std::ranges::generate(numbers,
+                              [&] { return table.read(1 + random() % articles).value("ARTNR"); });
+        taken += seconds([&] { std::ranges::for_each(numbers, change_price); });
+        yardstick += seconds([&] {
+            std::ranges::for_each(numbers, [&](const Value& /*any*/) { bare.update(); });
+        });
+    }
+    report_ratio("seek, lock, change a key, unlock / its bare calls", taken, yardstick, 1.3);
+}
+
+void measure_single_records() {
+    const test::TemporaryFolder folder;
+    Table table = create_articles(folder / "DATA003.DBF");
+    BareCalls bare(folder.path(), table.structure().record_length());
+    measure_single_appends(table, bare);
+    measure_updates(table, bare);
+}
+
+}  // namespace
+}  // namespace zodovez::bench
+
+int main() {
+    using namespace zodovez::bench;
+    report_memory("memory, up to a million records", cost_apart(measure_bulk_work).megabytes, 64);
+    report_memory("memory, record by record", cost_apart(measure_single_records).megabytes, 64);
+}
