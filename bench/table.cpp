@@ -47,8 +47,15 @@ std::vector<Record> invent_portion(const Table& table, std::size_t first) {
     return records;
 }
 
-/// The lock, read and write calls that one operation makes, on files of their own and without any
-/// work in between. The occasional split of a page is left out.
+/// How many write calls this process has made.
+std::size_t write_calls() {
+    std::string status(512, ' ');
+    File::open(Path::from_utf8("/proc/self/io"), Access::read_only).read(0, status);
+    return static_cast<std::size_t>(leading_number(after(status, "syscw:")));
+}
+
+/// The lock, read and write calls that an operation makes, on files of their own and without any
+/// work in between. How many pages it writes depends on the trees, so that is counted.
 class BareCalls {
 public:
     BareCalls(const Path& folder, std::size_t record_length)
@@ -62,7 +69,20 @@ public:
         }
     }
 
-    void append() {
+    /// The seconds that a portion of appends or updates takes which makes `writes` calls in all.
+    double appends(std::size_t writes) { return repeat(&BareCalls::append, writes - 7 * portion); }
+    double updates(std::size_t writes) { return repeat(&BareCalls::update, writes - 4 * portion); }
+
+private:
+    double repeat(void (BareCalls::*operation)(std::size_t), std::size_t pages) {
+        return seconds([&] {
+            for (std::size_t i = 0; i < portion; ++i) {
+                (this->*operation)((pages + i) / portion);
+            }
+        });
+    }
+
+    void append(std::size_t pages) {
         {
             const std::array locks{lock(memos_, 0), lock(memos_, 0x40000000), lock(memos_, last)};
             read(memos_, 0, 4);
@@ -73,13 +93,13 @@ public:
         read(table_, 4, 4);
         table_.size();
         const auto record = lock(table_, last - ++count_);
-        change_tags(4, [&] {
+        change_tags(pages, [&] {
             table_.write(count_ * record_.size(), record_);
             write(table_, 1, 7);
         });
     }
 
-    void update() {
+    void update(std::size_t pages) {
         const std::size_t position = 1 + random_() % count_;
         {
             const auto reading = lock(index_, last, LockKind::shared);
@@ -88,10 +108,9 @@ public:
         table_.read(position * record_.size(), record_);
         const auto record = lock(table_, last - position);
         table_.read(position * record_.size(), record_);
-        change_tags(2, [&] { table_.write(position * record_.size(), record_); });
+        change_tags(pages, [&] { table_.write(position * record_.size(), record_); });
     }
 
-private:
     static constexpr std::uint64_t last = 0x7FFFFFFE;
 
     static File open(const Path& path) {
@@ -109,13 +128,13 @@ private:
     }
 
     template <class WriteRecord>
-    void change_tags(int pages, WriteRecord write_record) {
+    void change_tags(std::size_t pages, WriteRecord write_record) {
         const auto writing = lock(index_, last);
         read(index_, 4, 8);
         read(trace_, 0, 1);
         write(trace_, 0, 1);
         write_record();
-        for (int i = 0; i < pages; ++i) {
+        for (std::size_t i = 0; i < pages; ++i) {
             write(index_, random_() % (1 + count_ / 20) * page_.size(), page_.size());
         }
         write(index_, 4, 8);
@@ -151,6 +170,23 @@ double read_every_field(const Table& table) {
     });
 }
 
+/// Takes character fields as views, as a checksum or a comparison does.
+double view_every_field(const Table& table) {
+    return best_seconds([&] {
+        for (const Record& record : table.records()) {
+            for (const Field& field : table.structure().fields()) {
+                if (field.type == FieldType::character) {
+                    record.raw(field);
+                } else if (field.type == FieldType::numeric) {
+                    record.number(field);
+                } else {
+                    record.value(field);
+                }
+            }
+        }
+    });
+}
+
 void measure_bulk_work() {
     const test::TemporaryFolder folder;
     Table table = create_articles(folder / "DATA003.DBF");
@@ -158,6 +194,8 @@ void measure_bulk_work() {
     const double reading = read_every_field(table);
     const double copying = copy_seconds(files_of_table(table.path()));
     report_ratio("read every field / copy of the files", reading, copying, 5);
+    report_ratio("the same without copying texts / copy of the files", view_every_field(table),
+                 copying, 5);
     report_ratio("append in batches / copy of the files", appending, copying, 20);
 
     table = create_articles(folder / "LARGE.DBF");
@@ -175,9 +213,8 @@ void measure_single_appends(Table& table, BareCalls& bare) {
         taken += seconds([&] {
             std::ranges::for_each(records, [&](const Record& record) { table.append(record); });
         });
-        yardstick += seconds([&] {
-            std::ranges::for_each(records, [&](const Record& /*any*/) { bare.append(); });
-        });
+        yardstick += seconds(
+            [&] { std::ranges::for_each(records, [&](const Record& /*any*/) { bare.append(); }); });
     }
     report_ratio("append singly / its bare calls", taken, yardstick, 1.3);
 }
@@ -198,9 +235,8 @@ void measure_updates(Table& table, BareCalls& bare) {
         std::ranges::generate(numbers,
                               [&] { return table.read(1 + random() % articles).value("ARTNR"); });
         taken += seconds([&] { std::ranges::for_each(numbers, change_price); });
-        yardstick += seconds([&] {
-            std::ranges::for_each(numbers, [&](const Value& /*any*/) { bare.update(); });
-        });
+        yardstick += seconds(
+            [&] { std::ranges::for_each(numbers, [&](const Value& /*any*/) { bare.update(); }); });
     }
     report_ratio("seek, lock, change a key, unlock / its bare calls", taken, yardstick, 1.3);
 }

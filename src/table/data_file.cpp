@@ -114,12 +114,13 @@ void DataFile::read_into(Record& record, RecordNumber position) const {
     if (file().read(offset_of(position), record.bytes_) < record.bytes_.size()) {
         throw cut_short(path_);
     }
-    record.position_ = position;
-    record.held_memos_.clear();
-    record.memo_file_ = memos_;
+    bind(record, position, false);
 }
 
 std::string DataFile::read_run(RecordNumber first, std::size_t count) const {
+    if (memos_) {
+        memos_->forget_ahead();
+    }
     const std::size_t length = count * structure().record_length();
     std::string bytes = read_bytes(file(), offset_of(first), length);
     if (bytes.size() < length) {
@@ -130,9 +131,19 @@ std::string DataFile::read_run(RecordNumber first, std::size_t count) const {
 
 void DataFile::load(Record& record, RecordNumber position, std::string_view bytes) const {
     record.bytes_ = bytes;
+    bind(record, position, false);
+}
+
+void DataFile::load_from_run(Record& record, RecordNumber position, std::string_view bytes) const {
+    record.bytes_ = bytes;
+    bind(record, position, true);
+}
+
+void DataFile::bind(Record& record, RecordNumber position, bool read_ahead) const {
     record.position_ = position;
     record.held_memos_.clear();
     record.memo_file_ = memos_;
+    record.read_ahead_ = read_ahead;
 }
 
 void DataFile::for_each(const std::function<void(const Record&)>& visit) const {
@@ -144,7 +155,7 @@ void DataFile::for_each(const std::function<void(const Record&)>& visit) const {
         const std::string run =
             read_run(static_cast<RecordNumber>(done + 1), std::min(per_run, total - done));
         for (std::string_view rest = run; !rest.empty(); rest.remove_prefix(length)) {
-            load(record, static_cast<RecordNumber>(++done), rest.substr(0, length));
+            load_from_run(record, static_cast<RecordNumber>(++done), rest.substr(0, length));
             visit(record);
         }
     }
@@ -169,7 +180,7 @@ void DataFile::set_deleted(Record& record, bool deleted) {
 }
 
 std::string DataFile::stage(std::span<const Record> records) {
-    Staging staging(*this);
+    Staging staging(*this, records.size());
     for (const Record& record : records) {
         staging.add_with_memos(record);
         if (staging.full()) {

@@ -47,6 +47,8 @@ public:
     std::string read_run(RecordNumber first, std::size_t count) const;
     /// Makes `record`, which is of this structure, the one that has these bytes.
     void load(Record& record, RecordNumber position, std::string_view bytes) const;
+    /// `load` for bytes that `read_run` gave.
+    void load_from_run(Record& record, RecordNumber position, std::string_view bytes) const;
     /// Visits all records, deleted ones too.
     void for_each(const std::function<void(const Record&)>& visit) const;
 
@@ -84,6 +86,7 @@ private:
     class Staging;
 
     File& writable_file();
+    void bind(Record& record, RecordNumber position, bool read_ahead) const;
     RecordNumber header_count() const;
     bool holds_same_memo(const Record& stored, const Record& record, const Field& field) const;
     /// Replaces the DBF by one without deleted records. With a `store`, their memos move there.

@@ -28,6 +28,9 @@ double parse_any_number(std::string_view text) {
 double parse_number(std::string_view text) {
     static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    while (text.starts_with("    ")) {
+        text.remove_prefix(4);
+    }
     while (text.starts_with(' ')) {
         text.remove_prefix(1);
     }

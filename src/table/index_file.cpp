@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint64_t lock_byte = 0x7FFFFFFE;
 constexpr std::size_t links_offset = 4;
-constexpr std::size_t cache_limit = std::size_t{20} << 20;
 constexpr std::size_t longest_write = std::size_t{256} << 10;
 
 }  // namespace
@@ -86,11 +85,10 @@ Node& IndexFile::relink(Page page, KeyShape shape) {
 }
 
 void IndexFile::put(Page page, Node node) {
-    const auto [place, is_new] = cache_.emplace(page, Cached{std::move(node), Change::added});
-    if (!is_new) {
+    if (cache_.find(page) != nullptr) {
         throw damage(fmt::format("Die Seite {} gilt als frei und ist belegt.", page));
     }
-    weigh(place->second);
+    cache_.put(page, std::move(node), Change::added);
     changed_.push_back(page);
 }
 
@@ -101,22 +99,17 @@ Page IndexFile::add(Node node) {
 }
 
 void IndexFile::release(Page page) {
-    if (const auto found = cache_.find(page); found != cache_.end()) {
-        memory_ -= found->second.memory;
-        cache_.erase(found);
-    }
+    cache_.drop(page);
     std::erase(changed_, page);
     released_.push_back(page);
 }
-
-bool IndexFile::cache_is_full() const { return memory_ > cache_limit; }
 
 void IndexFile::commit() {
     std::ranges::sort(changed_);
     write_pages(Change::added);
     write_pages(Change::content);
     for (const Page page : changed_) {
-        Cached& written = cache_.at(page);
+        NodeCache::Item& written = *cache_.find(page);
         if (std::exchange(written.change, Change::none) == Change::links && has_links()) {
             file().write(page + links_offset, little_endian_bytes(4, written.node.left) +
                                                   little_endian_bytes(4, written.node.right));
@@ -137,21 +130,9 @@ void IndexFile::commit() {
 }
 
 void IndexFile::trim_cache() {
-    if (!cache_is_full() || has_changes()) {
-        return;
+    if (cache_.full() && !has_changes()) {
+        cache_.make_room();
     }
-    std::erase_if(cache_, [this](const auto& item) {
-        memory_ -= item.second.node.leaf ? item.second.memory : 0;
-        return item.second.node.leaf;
-    });
-    if (memory_ > cache_limit / 2) {
-        forget_nodes();
-    }
-}
-
-void IndexFile::forget_nodes() {
-    cache_.clear();
-    memory_ = 0;
 }
 
 void IndexFile::forget() {
@@ -210,34 +191,28 @@ IndexFile::Bookkeeping& IndexFile::bookkeeping() {
     return *bookkeeping_;
 }
 
-IndexFile::Cached& IndexFile::cached(Page page, KeyShape shape) {
-    auto found = cache_.find(page);
-    if (found == cache_.end()) {
-        if (page == 0 || page % page_size != 0) {
-            throw damage(fmt::format("Der Verweis auf {} trifft keine Seite.", page));
-        }
-        found = cache_.emplace(page, Cached{unpack(read_exactly(page, page_size), shape)}).first;
-        weigh(found->second);
+NodeCache::Item& IndexFile::cached(Page page, KeyShape shape) {
+    if (page == 0 || page % page_size != 0) {
+        throw damage(fmt::format("Der Verweis auf {} trifft keine Seite.", page));
     }
-    if (found->second.node.shape() != shape) {
+    NodeCache::Item* found = cache_.find(page);
+    if (found == nullptr) {
+        return cache_.put(page, unpack(read_exactly(page, page_size), shape), Change::none);
+    }
+    if (found->node.shape() != shape) {
         throw damage(fmt::format("Die Seite {} gehört zu zwei Schlüsseln."_1252, page));
     }
-    return found->second;
+    return *found;
 }
 
 Node& IndexFile::note_change(Page page, KeyShape shape, Change change) {
-    Cached& found = cached(page, shape);
+    NodeCache::Item& found = cached(page, shape);
     if (found.change == Change::none) {
         changed_.push_back(page);
     }
     found.change = std::max(found.change, change);
-    weigh(found);
+    cache_.weigh(found);
     return found.node;
-}
-
-void IndexFile::weigh(Cached& cached) {
-    memory_ = memory_ - cached.memory + cached.node.memory();
-    cached.memory = cached.node.memory();
 }
 
 /// Pages that follow each other go out in one write.
@@ -245,7 +220,7 @@ void IndexFile::write_pages(Change change) {
     std::string run;
     std::uint64_t start = 0;
     for (const Page page : changed_) {
-        const Cached& found = cache_.at(page);
+        const NodeCache::Item& found = *cache_.find(page);
         if (found.change != change) {
             continue;
         }

@@ -6,11 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "table/file_access.h"
-#include "table/node.h"
+#include "table/node_cache.h"
 #include "table/trace.h"
 
 namespace zodovez::storage {
@@ -51,13 +50,13 @@ public:
     void release(Page page);
 
     bool has_changes() const { return !changed_.empty() || !new_roots_.empty(); }
-    bool cache_is_full() const;
+    bool cache_is_full() const { return cache_.full(); }
     /// Writes the changes, new pages before those that point to them, and raises the counter.
     void commit();
-    /// Drops the leaves, or everything, from a cache that is full and has no changes.
+    /// Makes room in a cache that is full and has no changes.
     void trim_cache();
     /// Drops the nodes of a cache that has no changes.
-    void forget_nodes();
+    void forget_nodes() { cache_.clear(); }
     /// Drops the cache with all changes.
     void forget();
     void flush() { file().flush(); }
@@ -82,12 +81,7 @@ protected:
     Page extend(std::size_t bytes);
 
 private:
-    enum class Change { none, links, content, added };
-    struct Cached {
-        Node node;
-        Change change = Change::none;
-        std::size_t memory = 0;
-    };
+    using Change = NodeCache::Change;
     struct Bookkeeping {
         std::uint32_t supply;
         std::uint32_t counter;
@@ -103,9 +97,8 @@ private:
 
     Bookkeeping read_bookkeeping();
     Bookkeeping& bookkeeping();
-    Cached& cached(Page page, KeyShape shape);
+    NodeCache::Item& cached(Page page, KeyShape shape);
     Node& note_change(Page page, KeyShape shape, Change change);
-    void weigh(Cached& cached);
     void write_pages(Change change);
 
     Path path_;
@@ -116,8 +109,7 @@ private:
     std::optional<Bookkeeping> bookkeeping_;
     std::optional<std::uint64_t> end_;
     std::map<Page, Page> roots_;
-    std::unordered_map<Page, Cached> cache_;
-    std::size_t memory_ = 0;
+    NodeCache cache_;
     std::vector<Page> changed_;
     std::vector<Page> released_;
     std::vector<Page> new_roots_;

@@ -99,6 +99,25 @@ Memo MemoFile::read(std::uint32_t block) const {
     return memo;
 }
 
+Memo MemoFile::read_ahead(std::uint32_t block) const {
+    constexpr std::size_t near = 2048;
+    const std::uint64_t offset = offset_of(block);
+    const bool follows = offset - std::exchange(last_offset_, offset) < near;
+    if (follows && offset - ahead_offset_ >= ahead_.size()) {
+        ahead_ = read_bytes(file_, offset, 8 * near);
+        ahead_offset_ = offset;
+    }
+    if (offset >= header_size && offset - ahead_offset_ < ahead_.size()) {
+        const std::string_view bytes = std::string_view(ahead_).substr(offset - ahead_offset_);
+        if (bytes.size() >= head_size &&
+            big_endian<std::uint32_t>(bytes, 4) <= bytes.size() - head_size) {
+            return {big_endian<std::uint32_t>(bytes, 0),
+                    std::string(bytes.substr(head_size, big_endian<std::uint32_t>(bytes, 4)))};
+        }
+    }
+    return read(block);
+}
+
 std::uint32_t MemoFile::blocks_at(std::uint32_t block) const {
     const std::uint64_t length =
         checked_length(block, read_bytes(file_, offset_of(block), head_size));
@@ -120,6 +139,7 @@ std::uint32_t MemoFile::append(const MemoBlocks& blocks) {
 }
 
 void MemoFile::overwrite(std::uint32_t first, const MemoBlocks& blocks) {
+    forget_ahead();
     file_.write(offset_of(first), blocks.bytes());
 }
 

@@ -37,6 +37,10 @@ public:
     std::uint32_t next_free_block() const;
 
     Memo read(std::uint32_t block) const;
+    /// For the records of a walk, whose memos mostly follow each other. What it gives may be as old
+    /// as the last call of `forget_ahead`.
+    Memo read_ahead(std::uint32_t block) const;
+    void forget_ahead() const { ahead_.clear(); }
     /// The number of blocks that the memo at `block` takes.
     std::uint32_t blocks_at(std::uint32_t block) const;
     /// Puts the blocks behind all others and gives the number of the first.
@@ -62,6 +66,9 @@ private:
     bool shared_;
     std::size_t block_size_ = 0;
     bool end_checked_ = false;
+    mutable std::uint64_t ahead_offset_ = 0;
+    mutable std::string ahead_;
+    mutable std::uint64_t last_offset_ = 0;
 };
 
 }  // namespace zodovez::storage

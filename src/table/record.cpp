@@ -70,6 +70,8 @@ Value Record::value(FieldKey key) const {
     switch (field.type) {
         case FieldType::character:
             return Value(std::in_place_type<std::string>, content(field));
+        case FieldType::numeric:
+            return storage::decode_number(field, content(field));
         case FieldType::date:
             return date(field);
         case FieldType::logical:
@@ -178,7 +180,7 @@ void Record::set_bit(std::size_t place, bool set) {
     }
 }
 
-std::string_view Record::content(const Field& field) const {
+std::string_view Record::flagged_content(const Field& field) const {
     const std::string& source = bit(field.null_bit) ? structure_.blank_bytes() : bytes_;
     const std::string_view bytes(source.data() + field.offset, field.width);
     return bit(field.short_bit) ? bytes.substr(0, storage::byte_at(bytes, bytes.size() - 1))
@@ -217,7 +219,7 @@ storage::Memo Record::memo(const Field& field) const {
     if (!block) {
         throw file->damage(fmt::format("Der Verweis in Satz {} ist ungültig."_1252, position_));
     }
-    return file->read(*block);
+    return read_ahead_ ? file->read_ahead(*block) : file->read(*block);
 }
 
 void Record::set_memo(const Field& field, storage::Memo memo) {

@@ -103,7 +103,12 @@ private:
     bool bit(std::size_t place) const;
     void set_bit(std::size_t place, bool set);
     /// The bytes that make the field's value.
-    std::string_view content(const Field& field) const;
+    std::string_view content(const Field& field) const {
+        return field.null_bit == 0 && field.short_bit == 0
+                   ? std::string_view(bytes_.data() + field.offset, field.width)
+                   : flagged_content(field);
+    }
+    std::string_view flagged_content(const Field& field) const;
     /// Fills the field up with blanks.
     void put(const Field& field, std::string_view bytes);
     const storage::Memo* held_memo(const Field& field) const;
@@ -116,6 +121,8 @@ private:
     /// Memos that were set or loaded. The others are in the file, where `bytes_` points.
     std::vector<HeldMemo> held_memos_;
     std::weak_ptr<const storage::MemoFile> memo_file_;
+    /// The record came with others in one read, and its memos may come so too.
+    bool read_ahead_ = false;
 };
 
 /// Whether a numeric field can hold the number, rounded to its decimals.

@@ -1,19 +1,25 @@
 #include "table/staging.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "table/field_bytes.h"
 
 namespace zodovez::storage {
+namespace {
 
-DataFile::Staging::Staging(const DataFile& table)
-    : table_(&table), blocks_(table.memos_ ? table.memos_->block_size() : 1) {}
+constexpr std::size_t handy_amount = std::size_t{2} << 20;
 
-void DataFile::Staging::add(const Record& record) {
-    // One more, for the end mark that an append puts behind them.
-    records_.reserve(records_.size() + record.bytes_.size() + 1);
-    records_ += record.bytes_;
+}  // namespace
+
+DataFile::Staging::Staging(const DataFile& table, std::size_t expected_records)
+    : table_(&table), blocks_(table.memos_ ? table.memos_->block_size() : 1) {
+    // One more, for the end mark that an append puts behind the records.
+    records_.reserve(std::min(expected_records * table.structure().record_length(), handy_amount) +
+                     1);
 }
+
+void DataFile::Staging::add(const Record& record) { records_ += record.bytes_; }
 
 void DataFile::Staging::copy_memo(const Record& record, const Field& field) {
     const Memo* held = record.held_memo(field);
@@ -38,7 +44,6 @@ void DataFile::Staging::add_with_memos(const Record& record) {
 }
 
 bool DataFile::Staging::full() const {
-    constexpr std::size_t handy_amount = std::size_t{2} << 20;
     return records_.size() + blocks_.bytes().size() >= handy_amount;
 }
 

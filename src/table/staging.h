@@ -10,7 +10,7 @@ namespace zodovez::storage {
 /// Records on their way into a table, with the memos that must be stored before them.
 class DataFile::Staging {
 public:
-    explicit Staging(const DataFile& table);
+    explicit Staging(const DataFile& table, std::size_t expected_records = 1);
 
     /// Adds a record with the memo pointers that it has.
     void add(const Record& record);

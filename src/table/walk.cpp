@@ -29,7 +29,7 @@ private:
             return false;
         }
         const std::size_t length = data_->structure().record_length();
-        data_->load(record(), next_++, ahead_.substr(0, length));
+        data_->load_from_run(record(), next_++, ahead_.substr(0, length));
         ahead_.remove_prefix(length);
         return true;
     }

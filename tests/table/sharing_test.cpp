@@ -114,6 +114,16 @@ TEST_F(SharedTable, ASearchPassesOverARecordWhoseKeyHasJustChanged) {
     EXPECT_FALSE(table.find(*table.find_tag("NR"), "1"));
 }
 
+TEST_F(SharedTable, AMemoThatWasOverwrittenInPlaceIsReadAnew) {
+    create();
+    Table table = open();
+    table.append(part(table, "3", 0, "alt"));
+    EXPECT_EQ(table.records(Deleted::hidden, 3).record().text("NOTIZ"), "alt");
+    patch(folder_ / "PARTS.FPT", "alt", "neu");
+    EXPECT_EQ(table.lock(3)->record().text("NOTIZ"), "neu");
+    EXPECT_EQ(table.records(Deleted::hidden, 3).record().text("NOTIZ"), "neu");
+}
+
 TEST_F(SharedTable, FourProcessesLoseNothing) {
     constexpr int rounds = 250;
     create();

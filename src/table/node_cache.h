@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "table/node.h"
+
+namespace zodovez::storage {
+
+/// The nodes of an index file that are in memory. A node stays where it is until it is dropped.
+class NodeCache {
+public:
+    /// What must be written of a node; each kind includes those before it.
+    enum class Change { none, links, content, added };
+    struct Item {
+        Node node;
+        Change change = Change::none;
+        std::size_t memory = 0;
+    };
+
+    /// Null when the page is not here.
+    Item* find(Page page) const {
+        return page / page_size < items_.size() ? items_[page / page_size].get() : nullptr;
+    }
+    /// The page is not here yet, and lies within the file or just behind it.
+    Item& put(Page page, Node node, Change change);
+    /// Takes note of the memory that a node has come to use.
+    void weigh(Item& item);
+    bool full() const;
+
+    void drop(Page page);
+    /// Drops the leaves, and the other nodes too if that makes too little room.
+    void make_room();
+    void clear();
+
+private:
+    /// By page number.
+    std::vector<std::unique_ptr<Item>> items_;
+    /// The pages that were put, so that clearing costs no more than filling did.
+    std::vector<Page> pages_;
+    std::size_t memory_ = 0;
+};
+
+}  // namespace zodovez::storage
