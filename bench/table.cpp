@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
+#include "base/text.h"
 #include "bench/measure.h"
-#include "platform/file_system.h"
 #include "sample/office.h"
 #include "support/folders.h"
 
@@ -210,11 +211,11 @@ void measure_single_appends(Table& table, BareCalls& bare) {
     double yardstick = 0;
     for (std::size_t done = 0; done < articles; done += portion) {
         const std::vector<Record> records = invent_portion(table, done);
+        const std::size_t writes = write_calls();
         taken += seconds([&] {
             std::ranges::for_each(records, [&](const Record& record) { table.append(record); });
         });
-        yardstick += seconds(
-            [&] { std::ranges::for_each(records, [&](const Record& /*any*/) { bare.append(); }); });
+        yardstick += bare.appends(write_calls() - writes);
     }
     report_ratio("append singly / its bare calls", taken, yardstick, 1.3);
 }
@@ -234,9 +235,9 @@ void measure_updates(Table& table, BareCalls& bare) {
         std::vector<Value> numbers(portion);
         std::ranges::generate(numbers,
                               [&] { return table.read(1 + random() % articles).value("ARTNR"); });
+        const std::size_t writes = write_calls();
         taken += seconds([&] { std::ranges::for_each(numbers, change_price); });
-        yardstick += seconds(
-            [&] { std::ranges::for_each(numbers, [&](const Value& /*any*/) { bare.update(); }); });
+        yardstick += bare.updates(write_calls() - writes);
     }
     report_ratio("seek, lock, change a key, unlock / its bare calls", taken, yardstick, 1.3);
 }
