@@ -1,0 +1,178 @@
+#include "mailer/transport/decoding.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <vmime/vmime.hpp>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "mailer/queue/attachments.h"
+#include "mailer/transport/addresses.h"
+#include "mailer/transport/mime_entity.h"
+
+namespace zodovez::mailer {
+namespace {
+
+constexpr int deepest_nesting = 30;
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+std::string from_utf8_text(std::string_view bytes) {
+    return from_utf8(bytes.starts_with(byte_order_mark) ? after(bytes, byte_order_mark) : bytes);
+}
+
+std::string from_unknown_charset(std::string_view bytes) {
+    return is_utf8(bytes) ? from_utf8_text(bytes) : std::string(bytes);
+}
+
+std::string from_charset(const std::string& bytes, std::string_view charset) {
+    // Senders who declare ISO 8859-1 mean code page 1252.
+    constexpr std::array<std::string_view, 6> western = {"iso-8859-1", "iso8859-1",    "iso_8859-1",
+                                                         "latin1",     "windows-1252", "cp1252"};
+    const std::string name = lower(trim(charset));
+    if (std::ranges::find(western, name) != western.end()) {
+        return bytes;
+    }
+    if (name == "utf-8" || name == "utf8") {
+        return from_utf8_text(bytes);
+    }
+    if (name.empty() || name == "us-ascii" || name == "ascii") {
+        return from_unknown_charset(bytes);
+    }
+    try {
+        std::string utf8;
+        vmime::charset::convert(bytes, utf8, vmime::charset(name), vmime::charsets::UTF_8);
+        return from_utf8_text(utf8);
+    } catch (const vmime::exception&) {
+        return from_unknown_charset(bytes);
+    }
+}
+
+std::string from_word(const vmime::word& word) {
+    return from_charset(word.getBuffer(), word.getCharset().getName());
+}
+
+std::string decoded_subject(const std::string& field) {
+    vmime::text words;
+    words.parse(field);
+    std::string subject;
+    for (const auto& word : words.getWordList()) {
+        subject += from_word(*word);
+    }
+    return subject;
+}
+
+/// "Content-Type" or "Content-Disposition".
+class FieldWithParameters {
+public:
+    FieldWithParameters(const MimeEntity& entity, const std::string& name) {
+        const std::string text = entity.field(name);
+        value_ = lower(trim(before(before(text, ";"), "(")));
+        if (contains(text, ";")) {
+            field_ = std::dynamic_pointer_cast<vmime::parameterizedHeaderField>(
+                vmime::headerFieldFactory::getInstance()->create(name, text));
+        }
+    }
+
+    /// In lower case.
+    const std::string& value() const { return value_; }
+
+    vmime::word parameter(const std::string& name) const {
+        const auto found = field_ ? field_->findParameter(name) : nullptr;
+        return found ? found->getValue() : vmime::word("", vmime::charsets::US_ASCII);
+    }
+
+private:
+    std::string value_;
+    std::shared_ptr<vmime::parameterizedHeaderField> field_;
+};
+
+std::string decoded_body(const MimeEntity& entity) {
+    const std::string encoding = lower(trim(before(entity.field("Content-Transfer-Encoding"), "(")));
+    std::string body(entity.body());
+    if (encoding != "base64" && encoding != "quoted-printable") {
+        return body;
+    }
+    std::string bytes;
+    vmime::utility::inputStreamStringAdapter in(body);
+    vmime::utility::outputStreamStringAdapter out(bytes);
+    vmime::encoding(encoding).getEncoder()->decode(in, out);
+    return bytes;
+}
+
+/// Gathers texts and attachments from the leaves of a mail's tree.
+class Content {
+public:
+    void collect(const MimeEntity& entity, int depth = 0) {
+        const FieldWithParameters type(entity, "Content-Type");
+        if (!type.value().starts_with("multipart/")) {
+            add_leaf(entity, type);
+            return;
+        }
+        const auto parts = entity.parts(type.parameter("boundary").getBuffer());
+        if (parts.empty() || depth == deepest_nesting) {
+            throw Error(ErrorNumber::bad_input, "Der Aufbau der E-Mail ist fehlerhaft.");
+        }
+        for (const auto& part : parts) {
+            collect(part, depth + 1);
+        }
+    }
+
+    std::string text() const { return with_crlf(is_blank(plain_) && !html_.empty() ? html_ : plain_); }
+    std::string container() const { return pack_attachments(attachments_); }
+
+private:
+    void add_leaf(const MimeEntity& entity, const FieldWithParameters& type) {
+        const FieldWithParameters disposition(entity, "Content-Disposition");
+        std::string name = from_word(disposition.parameter("filename"));
+        if (name.empty()) {
+            name = from_word(type.parameter("name"));
+        }
+        const bool is_html = type.value() == "text/html";
+        const bool is_text = is_html || type.value() == "text/plain" || !contains(type.value(), "/");
+        const bool opens_mail = disposition.value() == "inline" && plain_.empty() && html_.empty();
+        if (is_text && disposition.value() != "attachment" && (name.empty() || opens_mail)) {
+            std::string& text = is_html ? html_ : plain_;
+            text += text.empty() || text.ends_with('\n') ? "" : crlf;
+            text += from_charset(decoded_body(entity), type.parameter("charset").getBuffer());
+        } else if (attachments_.size() < most_attachments) {
+            attachments_.push_back({attachment_name(name, type.value()), decoded_body(entity)});
+        }
+    }
+
+    /// An empty name would end the container.
+    std::string attachment_name(std::string_view given, std::string_view type) const {
+        const std::string name = on_one_line(given.substr(given.find_last_of("/\\") + 1));
+        return is_blank(name) ? fmt::format("ANLAGE{}.{}", attachments_.size() + 1,
+                                            type == "message/rfc822" ? "EML" : "DAT")
+                              : std::string(trim(name));
+    }
+
+    std::string plain_;
+    std::string html_;
+    std::vector<Attachment> attachments_;
+};
+
+}  // namespace
+
+ReceivedMail decode_mail(std::string_view raw) {
+    const MimeEntity entity(raw);
+    ReceivedMail mail{on_one_line(from_unknown_charset(bare_address(entity.field("From")))),
+                      from_unknown_charset(entity.field("Subject"))};
+    try {
+        mail.betreff = decoded_subject(entity.field("Subject"));
+        Content content;
+        content.collect(entity);
+        mail.message = content.text();
+        mail.files = content.container();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        mail.message = with_crlf(from_unknown_charset(raw));
+    }
+    mail.betreff = on_one_line(mail.betreff);
+    return mail;
+}
+
+}  // namespace zodovez::mailer

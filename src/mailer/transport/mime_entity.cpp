@@ -1,0 +1,99 @@
+#include "mailer/transport/mime_entity.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/error.h"
+#include "base/text.h"
+
+namespace zodovez::mailer {
+namespace {
+
+constexpr std::size_t longest_field = 8192;
+constexpr std::size_t most_parts = 10'000;
+
+std::string_view without_line_end(std::string_view line) {
+    for (const char end : {'\n', '\r'}) {
+        if (line.ends_with(end)) {
+            line.remove_suffix(1);
+        }
+    }
+    return line;
+}
+
+std::string_view take_line(std::string_view& text) {
+    const auto line = text.substr(0, before(text, "\n").size() + 1);
+    text.remove_prefix(line.size());
+    return without_line_end(line);
+}
+
+bool continues_field(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
+
+bool begins_header(std::string_view line) {
+    const bool is_mailbox_separator = line.starts_with("From ");
+    return line.empty() || is_mailbox_separator ||
+           (contains(line, ":") && !contains(trim(before(line, ":")), " "));
+}
+
+}  // namespace
+
+MimeEntity::MimeEntity(std::string_view text) : body_(text) {
+    if (std::string_view rest = text; begins_header(take_line(rest))) {
+        while (!take_line(body_).empty()) {
+        }
+        header_ = text.substr(0, text.size() - body_.size());
+    }
+}
+
+std::string MimeEntity::field(std::string_view name) const {
+    for (std::string_view rest = header_; !rest.empty();) {
+        const auto line = take_line(rest);
+        if (equal_ignoring_case(trim_right(before(line, ":")), name)) {
+            std::string value(after(line, ":"));
+            while (continues_field(rest)) {
+                value += take_line(rest);
+            }
+            std::ranges::replace(value, '\t', ' ');
+            return std::string(trim(value).substr(0, longest_field));
+        }
+    }
+    return {};
+}
+
+std::vector<MimeEntity> MimeEntity::parts(std::string_view boundary) const {
+    const std::string delimiter = concat("--", boundary);
+    std::vector<MimeEntity> found;
+    std::optional<std::string_view> from_part_on;
+    for (std::string_view rest = body_; !rest.empty();) {
+        const std::size_t left = rest.size();
+        const auto line = take_line(rest);
+        if (!line.starts_with(delimiter)) {
+            continue;
+        }
+        const auto tail = line.substr(delimiter.size());
+        const bool is_last = tail.starts_with("--") && is_blank(tail.substr(2));
+        if (!is_last && !is_blank(tail)) {
+            continue;
+        }
+        if (from_part_on) {
+            found.emplace_back(without_line_end(from_part_on->substr(0, from_part_on->size() - left)));
+        }
+        if (is_last) {
+            return found;
+        }
+        if (found.size() > most_parts) {
+            throw Error(ErrorNumber::limit_exceeded, "Die E-Mail hat zu viele Teile.");
+        }
+        from_part_on = rest;
+    }
+    if (from_part_on) {
+        found.emplace_back(*from_part_on);
+    }
+    return found;
+}
+
+std::string with_crlf(std::string_view text) {
+    return replace_all(replace_all(replace_all(text, crlf, "\n"), "\r", "\n"), "\n", crlf);
+}
+
+}  // namespace zodovez::mailer
