@@ -5,6 +5,8 @@
 #include "base/text.h"
 #include "common/messages.h"
 #include "common/waits.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace zodovez::synchronisation {
 
@@ -16,6 +18,23 @@ void zeige(Run& run, std::string_view text) {
     constexpr std::size_t code_length = 6;
     run.context.ui.show_status(text.substr(std::min(code_length, text.size())));
     warte(run.context, 1);
+}
+
+RunEnd run_alone(Context& context, const std::function<RunEnd()>& steps) {
+    RunEnd end = RunEnd::program_ends;
+    attempt(context, [&] {
+        platform::make_folders(context.folder / "DATEN");
+        const auto guard =
+            platform::File::try_open(context.folder / "DATEN\\SYNCRUN.LCK",
+                                     platform::Access::exclusive, platform::Creation::if_missing);
+        if (guard) {
+            end = steps();
+        } else {
+            warnung(context, "In diesem Verzeichnis läuft bereits eine Synchronisation! Weiter mit 'OK'..."_1252);
+            end = RunEnd::window_stays;
+        }
+    });
+    return end;
 }
 
 void warn_for_administrator(Context& context, std::string_view fault) {

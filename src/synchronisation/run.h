@@ -48,6 +48,9 @@ struct Run {
 /// code and for one second, at a station as it is.
 void zeige(Run& run, std::string_view text);
 
+/// Performs a run, unless another one is at work in the program folder. Logs what it throws.
+RunEnd run_alone(Context& context, const std::function<RunEnd()>& steps);
+
 /// Warns of a fault, and asks the user to turn to the administrator.
 void warn_for_administrator(Context& context, std::string_view fault);
 

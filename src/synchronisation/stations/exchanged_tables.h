@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
+#include "common/context.h"
+#include "table/table.h"
 
 namespace zodovez::synchronisation {
 
@@ -61,6 +64,12 @@ inline constexpr std::array<std::string_view, 6> stock_fields = {
 
 /// Null for a name, in capitals, that is none of the thirteen.
 const ExchangedTable* find_exchanged_table(std::string_view name);
+
+/// The invoicing application's own table, in DATEN.
+Path live_table_path(const Places& places, const ExchangedTable& table);
+
+/// Opens it with its index. Nothing, after a log entry, when that fails or it has no index.
+std::optional<Table> open_live_table(Context& context, const ExchangedTable& table, Access access);
 
 /// Ids, key numbers, table names and addresses are compared in this form: trimmed, in capitals.
 inline std::string normalised(std::string_view text) { return upper(trim(text)); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/file_system.h"
 #include "synchronisation/stations/exchanged_tables.h"
 
 namespace zodovez::synchronisation {
@@ -26,6 +27,25 @@ std::optional<PeerFolders> station_folders(const Places& places, std::string_vie
 
 PeerFolders head_office_folders(const Places& places) {
     return {places.folder / "DATEN", places.folder / "SYNCDATA", places.folder / "SYNCREMO"};
+}
+
+void remove_whole_folder(const Path& folder) {
+    if (!platform::remove_tree(folder)) {
+        throw Error(ErrorNumber::access_denied,
+                    concat("Der Ordner '", folder.text(), "' konnte nicht gelöscht werden."_1252));
+    }
+}
+
+void make_empty_folder(const Path& folder) {
+    for (const platform::Entry& entry : platform::list_entries(folder)) {
+        if (entry.is_folder) {
+            remove_whole_folder(entry.path);
+        } else if (!platform::remove_file(entry.path)) {
+            throw Error(ErrorNumber::access_denied,
+                        concat("Die Datei '", entry.path.text(), "' konnte nicht gelöscht werden."_1252));
+        }
+    }
+    platform::make_folders(folder);
 }
 
 std::string relative_text(const Places& places, const Path& path) {

@@ -25,6 +25,12 @@ std::optional<PeerFolders> station_folders(const Places& places, std::string_vie
 /// At a station: DATEN, SYNCDATA and SYNCREMO.
 PeerFolders head_office_folders(const Places& places);
 
+/// Removes a folder with all that is in it. Throws when something stays.
+void remove_whole_folder(const Path& folder);
+
+/// Makes a folder, or empties the one that is there.
+void make_empty_folder(const Path& folder);
+
 /// The path as messages name it: without the program folder in front.
 std::string relative_text(const Places& places, const Path& path);
 

@@ -93,16 +93,6 @@ void store_lists(Record& row, const DirectionLists& lists, std::string_view scan
     row.set_text(concat(prefix, "DELETE"), "");
 }
 
-std::optional<std::vector<Record>> read_station_rows(Context& context) {
-    std::optional<std::vector<Record>> rows;
-    attempt(context, [&] {
-        if (const auto table = Table::try_open(station_table_path(context), Access::read_only)) {
-            rows = station_rows(*table);
-        }
-    });
-    return rows;
-}
-
 }  // namespace
 
 std::string setting_field(const ExchangedTable& table, Direction direction,
@@ -179,6 +169,16 @@ std::vector<Record> station_rows(const Table& stations) {
     for (const Record& stored : stations.records()) {
         rows.emplace_back(current).assign(stored);
     }
+    return rows;
+}
+
+std::optional<std::vector<Record>> read_station_rows(Context& context) {
+    std::optional<std::vector<Record>> rows;
+    attempt(context, [&] {
+        if (const auto table = Table::try_open(station_table_path(context), Access::read_only)) {
+            rows = station_rows(*table);
+        }
+    });
     return rows;
 }
 

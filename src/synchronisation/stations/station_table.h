@@ -51,6 +51,9 @@ struct Station {
 /// memos.
 std::vector<Record> station_rows(const Table& stations);
 
+/// The same of DATEN\HOSTSET.DBF; nothing when it cannot be read.
+std::optional<std::vector<Record>> read_station_rows(Context& context);
+
 /// The stations in stored order; nothing when the table cannot be read. One whose address gives no
 /// plain folder name is logged and left out.
 std::optional<std::vector<Station>> listed_stations(Context& context);

@@ -1,0 +1,204 @@
+#include "synchronisation/journal/journal.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "common/files.h"
+#include "common/messages.h"
+#include "platform/file_system.h"
+#include "synchronisation/record_batch.h"
+#include "synchronisation/run.h"
+#include "synchronisation/stations/exchanged_tables.h"
+#include "synchronisation/stations/peer_folders.h"
+
+namespace zodovez::synchronisation {
+namespace {
+
+Path index_path(const Path& folder) { return folder / "SYNCINFO.NDX"; }
+
+/// Converts between rows and the records of one open table.
+class Columns {
+public:
+    explicit Columns(const Table& table) : table_(table) {}
+
+    void store(const JournalRow& row, Record& record) const {
+        record.set_text(checksum_, row.checksum);
+        record.set_text(dbank_, row.dbank);
+        record.set_date(filedatum_, row.line_items.filedatum);
+        record.set_text(filezeit_, row.line_items.filezeit);
+        record.set_text(nummer_, row.nummer);
+        record.set_text(indexfeld_, row.dbank + row.einmalid);
+        record.set_text(detailsum_, row.line_items.detailsum);
+        record.set_text(cversion_, joxversion);
+        record.set_text(einmalid_, row.einmalid);
+    }
+
+    Record record_of(const JournalRow& row) const {
+        Record record = table_.blank_record();
+        store(row, record);
+        return record;
+    }
+
+    JournalRow row(const Record& record) const {
+        return {record.trimmed(dbank_), record.trimmed(einmalid_), record.trimmed(nummer_),
+                record.trimmed(checksum_), line_items(record)};
+    }
+
+    std::string key(const Record& record) const { return normalised(record.raw(indexfeld_)); }
+
+    Journal::Known known(const Record& record) const {
+        return {record.position(), is_blank(record.raw(cversion_)) ? "" : record.trimmed(checksum_),
+                line_items(record)};
+    }
+
+private:
+    LineItemState line_items(const Record& record) const {
+        return {record.date(filedatum_), record.trimmed(filezeit_), record.trimmed(detailsum_)};
+    }
+
+    const Table& table_;
+    const Field& checksum_ = table_.field("CHECKSUM");
+    const Field& dbank_ = table_.field("DBANK");
+    const Field& filedatum_ = table_.field("FILEDATUM");
+    const Field& filezeit_ = table_.field("FILEZEIT");
+    const Field& nummer_ = table_.field("NUMMER");
+    const Field& indexfeld_ = table_.field("INDEXFELD");
+    const Field& detailsum_ = table_.field("DETAILSUM");
+    const Field& cversion_ = table_.field("CVERSION");
+    const Field& einmalid_ = table_.field("EINMALID");
+};
+
+void copy_with_current_fields(const Path& from, const Path& to) {
+    Table copy = Table::create(to, dbstruc());
+    copy_records(Table::open(from, Access::exclusive), copy);
+}
+
+}  // namespace
+
+Structure dbstruc() {
+    return {Field::text("CHECKSUM", 10),  Field::text("DBANK", 8),
+            Field::date("FILEDATUM"),     Field::text("FILEZEIT", 8),
+            Field::text("NUMMER", 40),    Field::text("INDEXFELD", 50),
+            Field::text("DETAILSUM", 10), Field::text("CVERSION", 20),
+            Field::text("EINMALID", 21)};
+}
+
+Path journal_path(const Path& folder) { return folder / "SYNCINFO.DBF"; }
+
+void Journal::create(const Path& folder) {
+    platform::remove_file(index_path(folder));
+    Table::create(journal_path(folder), dbstruc());
+}
+
+Journal::Journal(const Path& folder)
+    : table_(Table::open(journal_path(folder), Access::exclusive)) {
+    table_.use_index(index_path(folder), "INDEXFELD");
+    const Columns columns(table_);
+    known_.reserve(table_.record_count());
+    for (const Record& record : table_.records()) {
+        known_.try_emplace(columns.key(record), columns.known(record));
+    }
+}
+
+const Journal::Known* Journal::find(std::string_view table, std::string_view id) const {
+    const auto found = known_.find(concat(table, id));
+    return found == known_.end() ? nullptr : &found->second;
+}
+
+void Journal::write(std::span<const JournalRow> rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const Columns columns(table_);
+    RecordBatch appended(table_);
+    RecordNumber last = table_.record_count();
+    for (const JournalRow& row : rows) {
+        Known& known = known_[row.dbank + row.einmalid];
+        if (known.position == 0) {
+            appended.add(columns.record_of(row));
+            known.position = ++last;
+        } else {
+            appended.finish();
+            table_.update(known.position, [&](Record& record) { columns.store(row, record); });
+        }
+        known.checksum = row.checksum;
+        known.line_items = row.line_items;
+    }
+    appended.finish();
+    table_.flush();
+}
+
+bool has_foreign_rows(const Path& folder) {
+    const Table table = Table::open(journal_path(folder), Access::read_only);
+    const Field* version = table.structure().find("CVERSION");
+    for (const Record& record : table.records()) {
+        if (version == nullptr || trim(record.raw(*version)) != joxversion) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool upgrade_journal(Context& context, const Path& folder) {
+    const Path journal = journal_path(folder);
+    bool current = false;
+    if (!attempt(context, [&] {
+            current = Table::open(journal, Access::read_only).structure() == dbstruc();
+        })) {
+        warn_of_journal(context, "414", "", "geöffnet"_1252);
+        return false;
+    }
+    if (current) {
+        return true;
+    }
+    intern_meldung(context, "Update der Datenbank...Schritt 1");
+    const Path copy = context.drive_c.for_writing("SYNCTMP.DBF");
+    if (!attempt(context, [&] { copy_with_current_fields(journal, copy); })) {
+        warnung(context,
+                "[409] Es liegt ein Zugriffsproblem auf dem Festplattenmedium 'C:' vor. Ein Update der Datenbank ist nicht möglich. Evtl. benötigen Sie noch die entsprechenden Zugriffrechte! Weiter mit 'OK'..."_1252);
+        return false;
+    }
+    const bool replaced = attempt(context, [&] {
+        platform::remove_file(index_path(folder));
+        platform::replace_file(journal, platform::read_file(copy));
+    });
+    delete_table(context, copy);
+    if (!replaced) {
+        warn_of_journal(context, "404", relative_text(context, folder) + "\\", "geschrieben");
+    }
+    return replaced;
+}
+
+void save_rows(const Path& file, std::span<const JournalRow> rows) {
+    Table table = Table::create(file, dbstruc());
+    const Columns columns(table);
+    RecordBatch batch(table);
+    for (const JournalRow& row : rows) {
+        batch.add(columns.record_of(row));
+    }
+    batch.finish();
+    table.flush();
+}
+
+std::vector<JournalRow> load_rows(const Path& file) {
+    const Table table = Table::open(file, Access::read_only);
+    const Columns columns(table);
+    std::vector<JournalRow> rows;
+    rows.reserve(table.record_count());
+    for (const Record& record : table.records()) {
+        rows.push_back(columns.row(record));
+    }
+    return rows;
+}
+
+void warn_of_journal(Context& context, std::string_view code, std::string_view folder,
+                     std::string_view done) {
+    warnung(context,
+            fmt::format("[{}] Die Datei '{}SYNCINFO.DBF' konnte nicht {} werden! Eine "
+                        "Synchronisation kann ohne diese Datenbank nicht erfolgen. Weiter mit "
+                        "'OK'...",
+                        code, folder, done));
+}
+
+}  // namespace zodovez::synchronisation

@@ -1,0 +1,294 @@
+#include "synchronisation/merge/table_merge.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "synchronisation/journal/fingerprints.h"
+#include "synchronisation/packages/distribution.h"
+#include "synchronisation/stations/peer_folders.h"
+
+namespace zodovez::synchronisation {
+namespace {
+
+const Tag* id_tag(const Table& table) {
+    constexpr std::ptrdiff_t searched_tags = 20;
+    const Tag* tag = table.find_tag("EINMALID");
+    return tag != nullptr && tag - table.tags().data() < searched_tags ? tag : nullptr;
+}
+
+std::vector<std::string_view> kept_fields(const ExchangedTable& kind, const MergeRules& rules) {
+    if (kind.stock && rules.keep_stock) {
+        return {stock_fields.begin(), stock_fields.end()};
+    }
+    return {};
+}
+
+enum class Outcome { settled, must_wait };
+
+/// Writes the records of one received table into the live one.
+class RecordMerge {
+public:
+    RecordMerge(Context& context, const ExchangedTable& kind, const MergeRules& rules,
+                const Structure& received, Table& live, const Journal& journal,
+                const ReceivedLineItems& line_items)
+        : context_(context),
+          kind_(kind),
+          live_(live),
+          journal_(journal),
+          line_items_(line_items),
+          prints_(context, kind, live.structure()),
+          fields_(received, live.structure(), kept_fields(kind, rules)),
+          by_id_(*id_tag(live)),
+          takes_new_(rules.added.has(kind.name)),
+          takes_changed_(rules.changed.has(kind.name)) {}
+
+    Outcome apply(const Record& received, const std::string& id) {
+        try {
+            const auto twin = find_twin(received, id);
+            if (!twin) {
+                return takes_new_ ? append(received) : Outcome::settled;
+            }
+            if (takes_changed_) {
+                return overwrite(twin->position(), received, id);
+            }
+            journal_if_appended_before(*twin, received, id);
+        } catch (const Error& error) {
+            if (error.number() != ErrorNumber::numeric_overflow &&
+                error.number() != ErrorNumber::duplicate_key) {
+                throw;
+            }
+            log_error(context_, ErrorNumber::left_out,
+                      fmt::format("Der Datensatz '{}' passt nicht in die Datenbank '{}': {}", id,
+                                  kind_.name, error.what()));
+        }
+        return Outcome::settled;
+    }
+
+    /// Of all that was written.
+    const std::vector<JournalRow>& rows() const { return rows_; }
+
+private:
+    struct LineItemCopy {
+        Path from;
+        Path to;
+
+        bool is_possible() const {
+            return !platform::file_exists(to) || platform::File::try_open(to, Access::exclusive);
+        }
+        void make() const {
+            platform::make_folders(to.parent());
+            platform::replace_file(to, platform::read_file(from));
+        }
+    };
+
+    std::optional<Record> find_twin(const Record& received, const std::string& id) const {
+        auto twin = live_.find(by_id_, id);
+        if (const std::string stored = received.text("EINMALID"); !twin && trim_right(stored) != id) {
+            twin = live_.find(by_id_, stored);
+        }
+        return twin;
+    }
+
+    std::optional<LineItemCopy> line_items_of(const Record& record) const {
+        const auto target = prints_.line_item_file(record);
+        const auto source = target ? line_items_.find(target->name) : std::nullopt;
+        return source ? std::optional(LineItemCopy{*source, target->path}) : std::nullopt;
+    }
+
+    Outcome overwrite(RecordNumber position, const Record& received, const std::string& id) {
+        auto lock = live_.lock(position);
+        if (!lock || lock->record().deleted() || prints_.id(lock->record()) != id) {
+            return Outcome::must_wait;
+        }
+        Record& record = lock->record();
+        fields_.copy(received, record);
+        const auto copy = line_items_of(record);
+        if (copy && !copy->is_possible()) {
+            return Outcome::must_wait;
+        }
+        lock->write();
+        rows_.push_back(prints_.row(record));
+        if (copy) {
+            copy->make();
+            rows_.back().line_items = read_line_item_state(context_, copy->to);
+        }
+        return Outcome::settled;
+    }
+
+    Outcome append(const Record& received) {
+        Record record = live_.blank_record();
+        fields_.copy(received, record);
+        // The line items come first: once the record is there, the rules may forbid a second try.
+        if (const auto copy = line_items_of(record)) {
+            if (!copy->is_possible()) {
+                return Outcome::must_wait;
+            }
+            copy->make();
+        }
+        if (!live_.append(record)) {
+            return Outcome::must_wait;
+        }
+        rows_.push_back(prints_.row(record));
+        return Outcome::settled;
+    }
+
+    /// An interrupted merge may have appended the record without journaling it.
+    void journal_if_appended_before(const Record& twin, const Record& received,
+                                    const std::string& id) {
+        if (journal_.find(kind_.name, id) != nullptr) {
+            return;
+        }
+        Record copy = twin;
+        fields_.copy(received, copy);
+        if (prints_.checksum(copy) == prints_.checksum(twin)) {
+            rows_.push_back(prints_.row(twin));
+        }
+    }
+
+    Context& context_;
+    const ExchangedTable& kind_;
+    Table& live_;
+    const Journal& journal_;
+    const ReceivedLineItems& line_items_;
+    const Fingerprints prints_;
+    const FieldMap fields_;
+    const Tag& by_id_;
+    const bool takes_new_;
+    const bool takes_changed_;
+    std::vector<JournalRow> rows_;
+};
+
+/// The received record with its memos; nothing when it is damaged or not to be applied.
+std::optional<Record> acceptable_record(Context& context, const ExchangedTable& kind,
+                                        const Table& received, RecordNumber position,
+                                        bool booked_only) {
+    std::optional<Record> accepted;
+    unless_damaged(context, [&] {
+        Record record = received.read(position);
+        if (record.deleted() || is_blank(record.text(kind.key_field)) ||
+            (booked_only && !record.logical("GEBUCHT"))) {
+            return;
+        }
+        if (is_blank(record.text("EINMALID"))) {
+            throw Error(ErrorNumber::bad_input,
+                        concat("Ein Datensatz in '", received.path().text(), "' hat keine ID."));
+        }
+        record.load_memos();
+        accepted = std::move(record);
+    });
+    return accepted;
+}
+
+/// After such a failure a record may be half written, so the merge counts as interrupted.
+bool is_failed_write(ErrorNumber number) {
+    return number == ErrorNumber::disk_full || number == ErrorNumber::write_failed;
+}
+
+void warn_of_file(Context& context, std::string_view name, std::string_view done) {
+    warn_for_administrator(context, concat("Die Datei '", name, "' konnte nicht ", done, " werden!"));
+}
+
+}  // namespace
+
+MergeRules MergeRules::of(const Record& station, Side side) {
+    const bool at_station = side == Side::station;
+    const auto list = [&](std::string_view name) {
+        return TableList(station.text(concat(at_station ? "REM_" : "HOS_", name)));
+    };
+    // Each side reads the stock switch of the other direction's page.
+    return {list("NEW"), list("MODIFY"), list("GEBUCH"),
+            station.logical(at_station ? "RCHBESTAND" : "HCHBESTAND")};
+}
+
+ReceivedLineItems::ReceivedLineItems(const Path& folder) {
+    const std::string list = upper(platform::read_file_if_present(folder / "REPLACE.LST"));
+    for (const std::string_view line : split(list, crlf)) {
+        if (const auto file = folder.plain_child(before(line, " "))) {
+            files_.try_emplace(std::string(after(line, " ")), file->exactly_spelled());
+        }
+    }
+}
+
+std::optional<Path> ReceivedLineItems::find(const std::string& name) const {
+    const auto found = files_.find(name);
+    if (found == files_.end() || !platform::file_exists(found->second)) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+Merge::Merge(Run& run, MergeRules rules, Path journal_folder)
+    : run_(run), rules_(std::move(rules)), journal_folder_(std::move(journal_folder)) {}
+
+bool Merge::takes(const ExchangedTable& kind) const {
+    return rules_.added.has(kind.name) || rules_.changed.has(kind.name);
+}
+
+std::vector<RecordNumber> Merge::abgleich(const ExchangedTable& kind, const Table& received,
+                                          std::vector<RecordNumber> positions,
+                                          const ReceivedLineItems& line_items) {
+    Context& context = run_.context;
+    auto live = waiting_tables_.contains(kind.name) ? std::nullopt : open_table(kind);
+    std::optional<RecordMerge> records;
+    if (!live || !open_journal() || !attempt(context, [&] {
+            records.emplace(context, kind, rules_, received.structure(), *live, *journal_, line_items);
+        })) {
+        waiting_tables_.insert(kind.name);
+        return positions;
+    }
+    const bool booked_only = kind.booked_merge && rules_.booked_only.has(kind.name);
+    std::set<std::string>& waiting_ids = waiting_ids_[kind.name];
+    std::vector<RecordNumber> waiting;
+    auto next = positions.begin();
+    try {
+        for (; next != positions.end(); ++next) {
+            context.ui.repaint();
+            if (const auto record = acceptable_record(context, kind, received, *next, booked_only)) {
+                const std::string id = normalised(record->text("EINMALID"));
+                if (waiting_ids.contains(id) || records->apply(*record, id) == Outcome::must_wait) {
+                    waiting_ids.insert(id);
+                    waiting.push_back(*next);
+                }
+            }
+        }
+    } catch (const Error& error) {
+        if (is_failed_write(error.number())) {
+            throw;
+        }
+        errhand(context, error);
+        waiting_tables_.insert(kind.name);
+        waiting.insert(waiting.end(), next, positions.end());
+    }
+    live->flush();
+    journal_->write(records->rows());
+    return waiting;
+}
+
+std::optional<Table> Merge::open_table(const ExchangedTable& kind) {
+    auto live = open_live_table(run_.context, kind, Access::shared);
+    if (!live) {
+        warn_of_file(run_.context, kind.name, "geöffnet"_1252);
+    } else if (id_tag(*live) == nullptr) {
+        live.reset();
+        warn_for_administrator(
+            run_.context,
+            "Der Schlüssel 'EINMALID' konnte in einer Datenbank nicht gefunden werden!"_1252);
+    }
+    return live;
+}
+
+bool Merge::open_journal() {
+    Context& context = run_.context;
+    const Path file = journal_path(journal_folder_);
+    if (!journal_ && !platform::file_exists(file)) {
+        warn_of_file(context, relative_text(context, file), "gefunden");
+    } else if (!journal_ && upgrade_journal(context, journal_folder_) &&
+               !attempt(context, [&] { journal_.emplace(journal_folder_); })) {
+        warn_of_file(context, relative_text(context, file), "geöffnet"_1252);
+    }
+    return journal_.has_value();
+}
+
+}  // namespace zodovez::synchronisation
