@@ -1,6 +1,7 @@
 #include "mailer/transport/encoding.h"
 
 #include <algorithm>
+#include <vmime/contentDispositionField.hpp>
 #include <vmime/vmime.hpp>
 
 #include "base/text.h"
