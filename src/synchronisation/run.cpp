@@ -30,7 +30,9 @@ RunEnd run_alone(Context& context, const std::function<RunEnd()>& steps) {
         if (guard) {
             end = steps();
         } else {
-            warnung(context, "In diesem Verzeichnis läuft bereits eine Synchronisation! Weiter mit 'OK'..."_1252);
+            warnung(
+                context,
+                "In diesem Verzeichnis läuft bereits eine Synchronisation! Weiter mit 'OK'..."_1252);
             end = RunEnd::window_stays;
         }
     });

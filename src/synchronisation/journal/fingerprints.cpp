@@ -47,8 +47,8 @@ std::optional<LineItemFile> Fingerprints::line_item_file(const Record& record) c
     if (date.empty() || key.empty()) {
         return std::nullopt;
     }
-    const std::string folder =
-        fmt::format("DATEN\\{}{}\\{:02}", table_.date_field.substr(0, 4), date.year(), date.month());
+    const std::string folder = fmt::format("DATEN\\{}{}\\{:02}", table_.date_field.substr(0, 4),
+                                           date.year(), date.month());
     const std::string name = concat("F", key.size() < 6 ? pad_left(key, 6, '0') : key, ".DAT");
     const auto path = (context_.folder / folder).plain_child(name);
     if (!path) {

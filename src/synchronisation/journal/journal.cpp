@@ -77,11 +77,9 @@ void copy_with_current_fields(const Path& from, const Path& to) {
 }  // namespace
 
 Structure dbstruc() {
-    return {Field::text("CHECKSUM", 10),  Field::text("DBANK", 8),
-            Field::date("FILEDATUM"),     Field::text("FILEZEIT", 8),
-            Field::text("NUMMER", 40),    Field::text("INDEXFELD", 50),
-            Field::text("DETAILSUM", 10), Field::text("CVERSION", 20),
-            Field::text("EINMALID", 21)};
+    return {Field::text("CHECKSUM", 10),  Field::text("DBANK", 8),     Field::date("FILEDATUM"),
+            Field::text("FILEZEIT", 8),   Field::text("NUMMER", 40),   Field::text("INDEXFELD", 50),
+            Field::text("DETAILSUM", 10), Field::text("CVERSION", 20), Field::text("EINMALID", 21)};
 }
 
 Path journal_path(const Path& folder) { return folder / "SYNCINFO.DBF"; }
@@ -155,8 +153,9 @@ bool upgrade_journal(Context& context, const Path& folder) {
     intern_meldung(context, "Update der Datenbank...Schritt 1");
     const Path copy = context.drive_c.for_writing("SYNCTMP.DBF");
     if (!attempt(context, [&] { copy_with_current_fields(journal, copy); })) {
-        warnung(context,
-                "[409] Es liegt ein Zugriffsproblem auf dem Festplattenmedium 'C:' vor. Ein Update der Datenbank ist nicht möglich. Evtl. benötigen Sie noch die entsprechenden Zugriffrechte! Weiter mit 'OK'..."_1252);
+        warnung(
+            context,
+            "[409] Es liegt ein Zugriffsproblem auf dem Festplattenmedium 'C:' vor. Ein Update der Datenbank ist nicht möglich. Evtl. benötigen Sie noch die entsprechenden Zugriffrechte! Weiter mit 'OK'..."_1252);
         return false;
     }
     const bool replaced = attempt(context, [&] {

@@ -163,9 +163,11 @@ std::optional<Changes> remote_sync(Run& run, const Journal& journal, std::string
     show_progress(run, 502);
     auto table = open_live_table(run.context, *kind, Access::shared);
     if (!table) {
-        warnung(run.context,
-                concat("[505] Die Datei '", name,
-                       "' konnte nicht geöffnet werden! Eine Synchronisation kann ohne diese Datenbank nicht erfolgen. Weiter mit 'OK'..."_1252));
+        warnung(
+            run.context,
+            concat(
+                "[505] Die Datei '", name,
+                "' konnte nicht geöffnet werden! Eine Synchronisation kann ohne diese Datenbank nicht erfolgen. Weiter mit 'OK'..."_1252));
         return std::nullopt;
     }
     show_progress(run, 503);

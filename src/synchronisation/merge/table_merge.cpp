@@ -85,7 +85,8 @@ private:
 
     std::optional<Record> find_twin(const Record& received, const std::string& id) const {
         auto twin = live_.find(by_id_, id);
-        if (const std::string stored = received.text("EINMALID"); !twin && trim_right(stored) != id) {
+        if (const std::string stored = received.text("EINMALID");
+            !twin && trim_right(stored) != id) {
             twin = live_.find(by_id_, stored);
         }
         return twin;
@@ -187,7 +188,8 @@ bool is_failed_write(ErrorNumber number) {
 }
 
 void warn_of_file(Context& context, std::string_view name, std::string_view done) {
-    warn_for_administrator(context, concat("Die Datei '", name, "' konnte nicht ", done, " werden!"));
+    warn_for_administrator(context,
+                           concat("Die Datei '", name, "' konnte nicht ", done, " werden!"));
 }
 
 }  // namespace
@@ -233,7 +235,8 @@ std::vector<RecordNumber> Merge::abgleich(const ExchangedTable& kind, const Tabl
     auto live = waiting_tables_.contains(kind.name) ? std::nullopt : open_table(kind);
     std::optional<RecordMerge> records;
     if (!live || !open_journal() || !attempt(context, [&] {
-            records.emplace(context, kind, rules_, received.structure(), *live, *journal_, line_items);
+            records.emplace(context, kind, rules_, received.structure(), *live, *journal_,
+                            line_items);
         })) {
         waiting_tables_.insert(kind.name);
         return positions;
@@ -245,7 +248,8 @@ std::vector<RecordNumber> Merge::abgleich(const ExchangedTable& kind, const Tabl
     try {
         for (; next != positions.end(); ++next) {
             context.ui.repaint();
-            if (const auto record = acceptable_record(context, kind, received, *next, booked_only)) {
+            if (const auto record =
+                    acceptable_record(context, kind, received, *next, booked_only)) {
                 const std::string id = normalised(record->text("EINMALID"));
                 if (waiting_ids.contains(id) || records->apply(*record, id) == Outcome::must_wait) {
                     waiting_ids.insert(id);

@@ -77,8 +77,9 @@ Remainder merge_tables(Context& context, Merge& merge, const Path& folder,
         if (!received) {
             continue;
         }
-        auto waiting = merge.abgleich(
-            kind, *received, due ? due->find(kind.name)->second : all_positions(*received), line_items);
+        auto waiting = merge.abgleich(kind, *received,
+                                      due ? due->find(kind.name)->second : all_positions(*received),
+                                      line_items);
         if (!waiting.empty()) {
             log_error(context, ErrorNumber::locked,
                       fmt::format("{} Datensätze für '{}' warten auf einen späteren Abgleich."_1252,
@@ -105,7 +106,8 @@ void log_unknown_tables(Context& context, const MergeRules& rules) {
     named.add(rules.changed);
     for (const std::string& name : named.names()) {
         if (find_exchanged_table(name) == nullptr) {
-            log_error(context, ErrorNumber::unknown_name, concat("Datenbank nicht bekannt: ", name));
+            log_error(context, ErrorNumber::unknown_name,
+                      concat("Datenbank nicht bekannt: ", name));
         }
     }
 }

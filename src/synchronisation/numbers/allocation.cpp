@@ -121,9 +121,9 @@ private:
             place->second.emplace(context_, kind, std::move(*table), reserved_);
         } else {
             warn_for_administrator(
-                context_, concat("Die Datenbank: '", relative_text(context_, file), "' konnte nicht ",
-                                 platform::file_exists(file) ? "geöffnet"_1252 : "gefunden",
-                                 " werden!"));
+                context_,
+                concat("Die Datenbank: '", relative_text(context_, file), "' konnte nicht ",
+                       platform::file_exists(file) ? "geöffnet"_1252 : "gefunden", " werden!"));
         }
         return place->second;
     }

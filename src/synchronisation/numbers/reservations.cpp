@@ -22,8 +22,9 @@ std::vector<Reservation> read_reservations(const Path& file) {
 void write_reservations(const Path& file, std::span<const Reservation> rows) {
     const Path beside = file.with_extension(".NEU");
     {
-        Table table = Table::create(beside, {Field::text("STKENNUNG", 21),
-                                             Field::text("DBBEREICH", 3), Field::text("NUMMER", 6)});
+        Table table = Table::create(
+            beside,
+            {Field::text("STKENNUNG", 21), Field::text("DBBEREICH", 3), Field::text("NUMMER", 6)});
         RecordBatch batch(table);
         for (const Reservation& row : rows) {
             Record record = table.blank_record();

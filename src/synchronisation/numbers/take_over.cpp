@@ -38,7 +38,9 @@ void tan_remote(Context& context) {
         delete_file(context, tanrem);
         delete_file(context, tanxxx);
         delete_file(context, tanold);
-        warnung(context, "Es konnten keine gültigen Nummernreservierungen empfangen werden. Bitte starten Sie die Synchronisation erneut! Weiter mit 'OK'..."_1252);
+        warnung(
+            context,
+            "Es konnten keine gültigen Nummernreservierungen empfangen werden. Bitte starten Sie die Synchronisation erneut! Weiter mit 'OK'..."_1252);
         return;
     }
     if (platform::file_exists(tanrem)) {

@@ -69,8 +69,9 @@ Distribution distribute(const Path& folder, const PackageLimits& limits) {
         if (entry.is_folder) {
             continue;
         }
-        const bool full = !packages.empty() && (packages.back().size > limits.maxmailgroesse ||
-                                                packages.back().files.size() + 1 >= limits.maxmailfiles);
+        const bool full =
+            !packages.empty() && (packages.back().size > limits.maxmailgroesse ||
+                                  packages.back().files.size() + 1 >= limits.maxmailfiles);
         if (full && is_not_worth_a_package(entry.path)) {
             result.dropped.push_back(entry.path);
             continue;

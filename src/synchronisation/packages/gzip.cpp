@@ -76,7 +76,8 @@ std::size_t GzipReader::read(std::span<char> buffer) {
         } else if (result == Z_MEM_ERROR) {
             throw std::bad_alloc();
         } else if (result != Z_OK) {
-            throw Error(ErrorNumber::bad_input, "Das Paket ist unvollständig oder beschädigt."_1252);
+            throw Error(ErrorNumber::bad_input,
+                        "Das Paket ist unvollständig oder beschädigt."_1252);
         }
     }
     return buffer.size() - stream_->avail_out;

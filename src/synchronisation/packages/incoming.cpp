@@ -104,9 +104,10 @@ void store(const PeerFolders& peer, const ReceivedPackage& package, std::string_
     // Once its first package is acknowledged, the head office sends a bare one under that number.
     const Path marker = arriving->marker(peer, label.number);
     if (!package.content.bare || !platform::file_exists(marker)) {
-        platform::replace_file(
-            package_folder(arriving_folder(peer), label.number).with_suffix(".PCK").exactly_spelled(),
-            package.bytes);
+        platform::replace_file(package_folder(arriving_folder(peer), label.number)
+                                   .with_suffix(".PCK")
+                                   .exactly_spelled(),
+                               package.bytes);
         platform::replace_file(marker, trim(text));
     }
 }
@@ -219,8 +220,9 @@ Path unpack_transfer(Context& context, const PeerFolders& peer, const Path& tran
     platform::flush_folder(peer.incoming);
     for (const Path& package : platform::list_files(transfer, "MAIL???.PCK")) {
         context.ui.repaint();
-        unless_damaged(
-            context, [&] { xdecompress(platform::read_file(package), folder, is_needed_by_merge); });
+        unless_damaged(context, [&] {
+            xdecompress(platform::read_file(package), folder, is_needed_by_merge);
+        });
     }
     join_parts(context, folder);
     return folder;

@@ -26,7 +26,7 @@ bool sort_once(Run& run, const std::function<Sorted(const mailer::ReceivedMail&)
 
 }  // namespace
 
-void work_off_queue(Context& context) {
+void run_mailer_to_its_end(Context& context) {
     attempt(context, [&] {
         mailer::runmailer(context);
         mailer::warte_auf_mailer(context);
@@ -37,7 +37,7 @@ bool fetch_mail(Run& run) {
     if (!mailer::queue_fetch(run.context, run.konto)) {
         return false;
     }
-    work_off_queue(run.context);
+    run_mailer_to_its_end(run.context);
     return true;
 }
 
@@ -45,11 +45,12 @@ void sort_inbox(Run& run, const std::function<Sorted(const mailer::ReceivedMail&
     constexpr int most_passes = 100;
     Context& context = run.context;
     attempt(context, [&] {
-        for (int pass = 0; pass < most_passes && mailer::inbox_has_mail(context, run.konto); ++pass) {
+        for (int pass = 0; pass < most_passes && mailer::inbox_has_mail(context, run.konto);
+             ++pass) {
             const bool any = sort_once(run, sort);
             if (mailer::queue_exists(context)) {
                 // Another program has queued mail, and that stops the reading.
-                work_off_queue(context);
+                run_mailer_to_its_end(context);
             } else if (any) {
                 return;
             } else {

@@ -8,7 +8,7 @@
 namespace zodovez::synchronisation {
 
 /// Starts the mailer and waits for its end.
-void work_off_queue(Context& context);
+void run_mailer_to_its_end(Context& context);
 
 /// Has the mailer fetch the exchange's mail; false when the command could not be queued.
 bool fetch_mail(Run& run);

@@ -60,8 +60,8 @@ public:
     /// The name, in capitals, of the next entry that stands for a file.
     std::optional<std::string> next_file() {
         while (const auto name = next_entry()) {
-            if (is_plain_file_name(*name) && *name != closing_entry &&
-                *name != package_file_name && !name->ends_with(".MSG")) {
+            if (is_plain_file_name(*name) && *name != closing_entry && *name != package_file_name &&
+                !name->ends_with(".MSG")) {
                 return name;
             }
         }
@@ -144,9 +144,8 @@ bool leaves_package_bare(std::string_view name, PackageReader& reader) {
 
 void xcompress(const Path& folder) {
     std::vector<Path> files = platform::list_files(folder);
-    std::erase_if(files, [](const Path& file) {
-        return upper(file.name()).starts_with(package_file_name);
-    });
+    std::erase_if(
+        files, [](const Path& file) { return upper(file.name()).starts_with(package_file_name); });
     if (files.empty()) {
         return;
     }

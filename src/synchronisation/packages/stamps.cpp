@@ -22,7 +22,8 @@ Path stamps_path(const Path& journal_folder) { return journal_folder / "SYNCSTMP
 Stamp parse_stamp(std::string_view text) { return parse_digits(text).value_or(no_stamp); }
 
 Stamps Stamps::load(const Path& journal_folder) {
-    const std::string text = concat(crlf, platform::read_file_if_present(stamps_path(journal_folder)));
+    const std::string text =
+        concat(crlf, platform::read_file_if_present(stamps_path(journal_folder)));
     const auto value = [&](std::string_view key) {
         return before(after(text, concat(crlf, key, "=")), crlf);
     };

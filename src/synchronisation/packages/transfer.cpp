@@ -192,8 +192,9 @@ std::optional<Journal> ready_journal(Run& run, const Path& folder) {
 bool hauptmodul(Run& run, const PeerFolders& peer, const ScanOrder& order) {
     if (platform::folder_exists(built_transfer(peer)) || merge_is_interrupted(peer)) {
         // The journal lags behind, so a scan would send the peer its own records, perhaps stale.
-        log_error(run.context, ErrorNumber::left_out,
-                  "Die Prüfung der Daten entfällt, bis der vorige Abgleich abgeschlossen ist."_1252);
+        log_error(
+            run.context, ErrorNumber::left_out,
+            "Die Prüfung der Daten entfällt, bis der vorige Abgleich abgeschlossen ist."_1252);
         return true;
     }
     auto journal = ready_journal(run, peer.journal);

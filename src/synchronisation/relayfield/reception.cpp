@@ -31,8 +31,8 @@ public:
     }
 
     Sorted sort(const mailer::ReceivedMail& mail) {
-        const bool trusted = head_office_.empty() ||
-                             std::ranges::count(head_office_, normalised(mail.absender)) > 0;
+        const bool trusted =
+            head_office_.empty() || std::ranges::count(head_office_, normalised(mail.absender)) > 0;
         if (const auto acknowledgement = as_acknowledgement(mail); trusted && acknowledgement) {
             show_kind(2);
             warte(run_.context, 1);
@@ -60,9 +60,11 @@ private:
             return Sorted::not_yet;
         }
         if (fehlermailan_->empty()) {
-            log_error(run_.context, ErrorNumber::left_out,
-                      fmt::format("Die Mail '{}' von '{}' wurde verworfen: Es gibt keine Adresse für unerkannte Mails."_1252,
-                                  mail.betreff, mail.absender));
+            log_error(
+                run_.context, ErrorNumber::left_out,
+                fmt::format(
+                    "Die Mail '{}' von '{}' wurde verworfen: Es gibt keine Adresse für unerkannte Mails."_1252,
+                    mail.betreff, mail.absender));
         } else {
             mailer::buffer_reply(
                 run_.context, {.account = run_.konto,

@@ -30,7 +30,8 @@ void delete_empty_reservation_files(Context& context) {
     }
 }
 
-/// The text of the account file in the Windows folder, to which one in the program folder is copied.
+/// The text of the account file in the Windows folder, to which one in the program folder is
+/// copied.
 std::string account_file_text(Context& context) {
     constexpr std::string_view name = "JOXMAIL.INI";
     attempt(context, [&] {
@@ -56,9 +57,10 @@ void remote_neu_angelegt_check(Run& run, const PeerFolders& peer) {
 std::optional<Record> lade_remsetup(Context& context) {
     auto settings = read_station_copy(context);
     if (settings && settings->trimmed("REM_EMAILT").empty()) {
-        warnung(context,
-                "Es konnte bislang noch keine Emailadresse vom Host-System empfangen werden. Weiter "
-                "mit 'OK'...");
+        warnung(
+            context,
+            "Es konnte bislang noch keine Emailadresse vom Host-System empfangen werden. Weiter "
+            "mit 'OK'...");
         return std::nullopt;
     }
     return settings;
@@ -88,10 +90,11 @@ std::optional<Record> receive_first_settings(Run& run) {
     fetch_and_apply(run, std::nullopt);
     if (!platform::file_exists(station_copy_path(run.context))) {
         zeige(run, "[005] Setup konnte nicht empfangen werden!");
-        warnung(run.context,
-                "Es konnten bislang noch keine Einstellungen vom Host-System empfangen werden. Ohne "
-                "diese Einstellungen kann der Remote keine Daten Synchronisieren. Weiter mit "
-                "'OK'...");
+        warnung(
+            run.context,
+            "Es konnten bislang noch keine Einstellungen vom Host-System empfangen werden. Ohne "
+            "diese Einstellungen kann der Remote keine Daten Synchronisieren. Weiter mit "
+            "'OK'...");
         return std::nullopt;
     }
     zeige(run, "[006] Es wurde ein Setup-Satz empfangen...");
@@ -133,7 +136,7 @@ void send_packages(Run& run, const PeerFolders& peer, std::string_view emailto, 
                    again ? "[102] Sende Daten erneut zum Server" : "[102] Sende Daten zum Server");
     warte(run.context, 1);
     if (send_daten(run, peer, emailto)) {
-        work_off_queue(run.context);
+        run_mailer_to_its_end(run.context);
     }
 }
 
@@ -164,7 +167,7 @@ void send_and_end(Run& run, const Record& settings, const FieldStart& start,
     attempt(context, [&] { apply_received(run); });
     if (mailer::queue_exists(context)) {
         zeige(run, "[199] Mailversand...");
-        work_off_queue(context);
+        run_mailer_to_its_end(context);
     }
     remote_bereinigung(run, peer);
     einmalid_patch(run);
@@ -181,15 +184,17 @@ std::optional<FieldStart> start_relayfield(Context& context) {
     });
     const std::string accounts = account_file_text(context);
     if (accounts.empty()) {
-        warnung(context,
-                "Es wurde bislang noch kein E-Mail-Konto auf diesem System eingerichtet. Ohne dieses "
-                "E-Mail-Konto kann dieser Remote-PC keine Daten Synchronisieren. Weiter mit 'OK'...");
+        warnung(
+            context,
+            "Es wurde bislang noch kein E-Mail-Konto auf diesem System eingerichtet. Ohne dieses "
+            "E-Mail-Konto kann dieser Remote-PC keine Daten Synchronisieren. Weiter mit 'OK'...");
         return std::nullopt;
     }
     if (!contains_ignoring_case(accounts, concat("[E-Mail-Konto:", station_account, "]"))) {
-        warnung(context,
-                "Das E-Mail-Konto 'REMOTE' konnte nicht gefunden werden. Bitte legen Sie dieses Konto "
-                "an! Weiter mit 'OK'...");
+        warnung(
+            context,
+            "Das E-Mail-Konto 'REMOTE' konnte nicht gefunden werden. Bitte legen Sie dieses Konto "
+            "an! Weiter mit 'OK'...");
         return std::nullopt;
     }
     return FieldStart{!platform::file_exists(journal_path(head_office_folders(context).journal))};

@@ -22,7 +22,8 @@ void show_sorting(Context& context, int step) {
 }
 
 void show_checking(Context& context, int step) {
-    intern_meldung(context, fmt::format("[502] Empfang: Prüfen der Daten... Schritt {}"_1252, step));
+    intern_meldung(context,
+                   fmt::format("[502] Empfang: Prüfen der Daten... Schritt {}"_1252, step));
 }
 
 void sort_mail(Run& run, std::span<const Station> stations, const mailer::ReceivedMail& mail) {

@@ -53,7 +53,9 @@ std::string chosen_account(Context& context) {
         intern_meldung(context, "[201] Kontodatei noch nicht definiert!");
     }
     if (!account || account->empty()) {
-        warnung(context, "Es wurde noch kein E-Mailkonto für die Synchronisation ausgewählt! Das Konto wird in den Einstellungen unter 'Setup' festgelegt. Weiter mit 'OK'..."_1252);
+        warnung(
+            context,
+            "Es wurde noch kein E-Mailkonto für die Synchronisation ausgewählt! Das Konto wird in den Einstellungen unter 'Setup' festgelegt. Weiter mit 'OK'..."_1252);
     }
     return account.value_or("");
 }
@@ -124,7 +126,7 @@ void send_queue(Context& context) {
     }
     context.ui.show_status("Sende Bestätigungen..."_1252);
     warte(context, 1);
-    work_off_queue(context);
+    run_mailer_to_its_end(context);
     mailer::postausgang(context);
 }
 
@@ -198,8 +200,8 @@ HubStart start_relayhub(Context& context) {
     attempt(context, [&] { create_host_db(context); });
     for (const char* program : {"RELAYDESK.EXE", "MAILER.EXE"}) {
         if (!platform::file_exists(context.folder / program)) {
-            warn_for_administrator(context,
-                                   concat("Die Datei '", program, "' konnte nicht gefunden werden."));
+            warn_for_administrator(
+                context, concat("Die Datei '", program, "' konnte nicht gefunden werden."));
             return HubStart::refused;
         }
     }
@@ -209,7 +211,9 @@ HubStart start_relayhub(Context& context) {
 RunEnd server(Context& context, const ResendQuestion& ask, const PackageLimits& limits) {
     return run_alone(context, [&] {
         if (!has_named_station(context)) {
-            warnung(context, "Es wurde noch keine Remote-Station angelegt. Ohne die Einstellung ist ein Datenabruf nicht möglich! Weiter mit 'OK'..."_1252);
+            warnung(
+                context,
+                "Es wurde noch keine Remote-Station angelegt. Ohne die Einstellung ist ein Datenabruf nicht möglich! Weiter mit 'OK'..."_1252);
             return RunEnd::window_stays;
         }
         Run run{.context = context, .side = Side::head_office, .limits = limits};

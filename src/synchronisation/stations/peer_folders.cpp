@@ -41,8 +41,8 @@ void make_empty_folder(const Path& folder) {
         if (entry.is_folder) {
             remove_whole_folder(entry.path);
         } else if (!platform::remove_file(entry.path)) {
-            throw Error(ErrorNumber::access_denied,
-                        concat("Die Datei '", entry.path.text(), "' konnte nicht gelöscht werden."_1252));
+            throw Error(ErrorNumber::access_denied, concat("Die Datei '", entry.path.text(),
+                                                           "' konnte nicht gelöscht werden."_1252));
         }
     }
     platform::make_folders(folder);

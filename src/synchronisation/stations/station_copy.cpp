@@ -109,13 +109,14 @@ void keep_settings(Context& context, const ReceivedSettings& settings) {
     const Path file = kept_settings_path(context);
     const std::string kept = platform::read_file_if_present(file);
     if (parse_kept_settings(kept).sending > settings.sending ||
-        Stamps::load(head_office_folders(context).journal).bars_settings(context, settings.sending)) {
+        Stamps::load(head_office_folders(context).journal)
+            .bars_settings(context, settings.sending)) {
         return;
     }
     const std::string sender = normalised(before(before(settings.sender, "\r"), "\n"));
     platform::make_folders(file.parent());
-    platform::replace_file(file,
-                           concat(fmt::format("{} {}\r\n", settings.sending, sender), settings.package));
+    platform::replace_file(
+        file, concat(fmt::format("{} {}\r\n", settings.sending, sender), settings.package));
 }
 
 void take_over_settings(Context& context) {
