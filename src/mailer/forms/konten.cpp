@@ -1,31 +1,15 @@
 #include "mailer/forms/konten.h"
 
 #include <QBoxLayout>
-#include <QHeaderView>
 #include <algorithm>
 
 #include "base/text.h"
 #include "common/messages.h"
 #include "mailer/forms/konten2.h"
+#include "widgets/controls.h"
 #include "widgets/qt_text.h"
 
 namespace zodovez::mailer {
-namespace {
-
-QTreeWidget* make_list(QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName("List1");
-    list->setHeaderLabels({"Konto", "Typ"});
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->header()->setSectionsMovable(false);
-    list->header()->setSectionResizeMode(QHeaderView::Stretch);
-    list->setMinimumSize(list->fontMetrics().averageCharWidth() * 55,
-                         list->fontMetrics().height() * 14);
-    return list;
-}
-
-}  // namespace
 
 bool ekontenverwaltung(Context& context, QWidget* parent) {
     if (!prepare_account_file(context)) {
@@ -36,26 +20,26 @@ bool ekontenverwaltung(Context& context, QWidget* parent) {
 }
 
 Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
-    : QDialog(parent), context_(context), lans_(std::move(lans)), list_(make_list(this)) {
+    : QDialog(parent), context_(context), lans_(std::move(lans)), list_(make_list(this, {"Konto", "Typ"}, 55)) {
     setObjectName("konten");
     setWindowTitle(to_qt(viewtext(context, 3662)));
     setModal(true);
 
-    add_ = add_button("Command1", "Hin\\<zufügen"_1252, [this] {
+    add_ = make_button(this, "Command1", "Hin\\<zufügen"_1252, [this] {
         if (prepare_account_file(context_)) {
             edit(AccountEditor(context_));
         }
     });
-    remove_ = add_button("Command2", "\\<Entfernen", [this] {
+    remove_ = make_button(this, "Command2", "\\<Entfernen", [this] {
         remove_account(context_, kauswahl());
         reload(kauswahl());
     });
-    properties_ = add_button("Command3", "E\\<igenschaften", [this] { edit_selected(); });
-    make_default_ = add_button("Command4", "Als \\<Standard", [this] {
+    properties_ = make_button(this, "Command3", "E\\<igenschaften", [this] { edit_selected(); });
+    make_default_ = make_button(this, "Command4", "Als \\<Standard", [this] {
         make_default_account(context_, kauswahl());
         reload(kauswahl());
     });
-    auto* close = add_button("Command5", "\\<Schließen"_1252, [this] { accept(); });
+    auto* close = make_button(this, "Command5", "\\<Schließen"_1252, [this] { accept(); });
 
     auto* buttons = new QVBoxLayout;
     for (auto* button : {add_, remove_, properties_, make_default_}) {
@@ -70,14 +54,6 @@ Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { update_buttons(); });
     connect(list_, &QTreeWidget::doubleClicked, this, [this] { edit_selected(); });
     reload({});
-}
-
-QPushButton* Konten::add_button(const char* name, std::string_view text,
-                                std::function<void()> action) {
-    auto* button = new QPushButton(caption(text), this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, std::move(action));
-    return button;
 }
 
 void Konten::edit(AccountEditor editor) {

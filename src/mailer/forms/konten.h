@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +23,6 @@ public:
     Konten(Context& context, std::vector<std::string> lans, QWidget* parent = nullptr);
 
 private:
-    QPushButton* add_button(const char* name, std::string_view text, std::function<void()> action);
     void edit(AccountEditor editor);
     void edit_selected();
     /// Lists the accounts anew and selects that one, or else the first.

@@ -1,47 +1,15 @@
 #include "mailer/forms/konten2.h"
 
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <utility>
 
 #include "base/text.h"
 #include "common/messages.h"
+#include "widgets/controls.h"
 #include "widgets/qt_text.h"
 
 namespace zodovez::mailer {
 namespace {
-
-/// Selects its whole content when it is entered, also with the mouse.
-class SelectingEdit final : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        entered_by_mouse_ = event->reason() == Qt::MouseFocusReason;
-        if (event->reason() != Qt::ActiveWindowFocusReason &&
-            event->reason() != Qt::PopupFocusReason) {
-            selectAll();
-        }
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        if (!std::exchange(entered_by_mouse_, false)) {
-            QLineEdit::mousePressEvent(event);
-        }
-    }
-
-private:
-    bool entered_by_mouse_ = false;
-};
-
-template <class Control>
-Control* named(const char* name, Control* control) {
-    control->setObjectName(name);
-    return control;
-}
 
 QFormLayout* add_group(QWidget* page, std::string_view heading) {
     auto* group = new QGroupBox(to_qt(heading));
@@ -227,11 +195,7 @@ bool Konten2::save() {
         if (!from_qt(box.edit->text())) {
             pages_->setCurrentWidget(box.page);
             box.edit->setFocus();
-            warnung(
-                context_,
-                concat(
-                    "Das Feld '", box.label,
-                    "' enthält ein Zeichen, das nicht gespeichert werden kann! Weiter mit 'OK'..."_1252));
+            warn_of_foreign_character(context_, box.label);
             return false;
         }
     }
