@@ -5,8 +5,7 @@
 #include "base/text.h"
 #include "common/messages.h"
 #include "common/waits.h"
-#include "platform/file.h"
-#include "platform/file_system.h"
+#include "synchronisation/stations/peer_folders.h"
 
 namespace zodovez::synchronisation {
 
@@ -23,11 +22,7 @@ void zeige(Run& run, std::string_view text) {
 RunEnd run_alone(Context& context, const std::function<RunEnd()>& steps) {
     RunEnd end = RunEnd::program_ends;
     attempt(context, [&] {
-        platform::make_folders(context.folder / "DATEN");
-        const auto guard =
-            platform::File::try_open(context.folder / "DATEN\\SYNCRUN.LCK",
-                                     platform::Access::exclusive, platform::Creation::if_missing);
-        if (guard) {
+        if (const auto reserved = reserve_peer_folders(context)) {
             end = steps();
         } else {
             warnung(

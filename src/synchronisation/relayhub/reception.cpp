@@ -10,6 +10,7 @@
 #include "synchronisation/packages/incoming.h"
 #include "synchronisation/packages/mailbox.h"
 #include "synchronisation/packages/outgoing.h"
+#include "synchronisation/stations/folder_move.h"
 #include "synchronisation/stations/station_table.h"
 
 namespace zodovez::synchronisation {
@@ -61,11 +62,9 @@ void host_aufteil(Run& run) {
     show_sorting(run.context, 6);
 }
 
-/// The first row whose address gives the folder's name; null when there is none.
+/// The first row that goes by the folder's name; null when there is none.
 const Record* owner_of(const Path& folder, std::span<const Record> rows) {
-    const auto owner = std::ranges::find(rows, upper(folder.name()), [](const Record& row) {
-        return station_folder_name(row.text("EMAILADR"));
-    });
+    const auto owner = std::ranges::find(rows, upper(folder.name()), folder_name_of);
     return owner == rows.end() ? nullptr : &*owner;
 }
 

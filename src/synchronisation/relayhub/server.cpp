@@ -13,6 +13,7 @@
 #include "synchronisation/packages/outgoing.h"
 #include "synchronisation/packages/transfer.h"
 #include "synchronisation/relayhub/reception.h"
+#include "synchronisation/stations/folder_move.h"
 #include "synchronisation/stations/station_copy.h"
 #include "synchronisation/stations/station_table.h"
 
@@ -216,6 +217,7 @@ RunEnd server(Context& context, const ResendQuestion& ask, const PackageLimits& 
                 "Es wurde noch keine Remote-Station angelegt. Ohne die Einstellung ist ein Datenabruf nicht möglich! Weiter mit 'OK'..."_1252);
             return RunEnd::window_stays;
         }
+        settle_folder_move(context);
         Run run{.context = context, .side = Side::head_office, .limits = limits};
         context.ui.show_details("");
         context.ui.show_status("Überprüfung der Client-Einstellungen..."_1252);

@@ -48,6 +48,12 @@ void make_empty_folder(const Path& folder) {
     platform::make_folders(folder);
 }
 
+std::optional<platform::File> reserve_peer_folders(const Places& places) {
+    platform::make_folders(places.folder / "DATEN");
+    return platform::File::try_open(places.folder / "DATEN\\SYNCRUN.LCK",
+                                    platform::Access::exclusive, platform::Creation::if_missing);
+}
+
 std::string relative_text(const Places& places, const Path& path) {
     const std::string text = path.text();
     std::string folder = places.folder.text();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/context.h"
+#include "platform/file.h"
 
 namespace zodovez::synchronisation {
 
@@ -30,6 +31,10 @@ void remove_whole_folder(const Path& folder);
 
 /// Makes a folder, or empties the one that is there.
 void make_empty_folder(const Path& folder);
+
+/// Keeps runs and the setup program from working on the folders at the same time. Nothing while
+/// another one does.
+std::optional<platform::File> reserve_peer_folders(const Places& places);
 
 /// The path as messages name it: without the program folder in front.
 std::string relative_text(const Places& places, const Path& path);
