@@ -105,17 +105,20 @@ TEST_F(StationEditing, AddressStaysWhileARunUsesTheFolders) {
     EXPECT_EQ(stations->rows().front().trimmed("EMAILADR"), "nord@a.de");
 }
 
-TEST_F(StationEditing, TableThatIsMissingInUseOrDamagedIsNotOpened) {
+TEST_F(StationEditing, TableThatIsInUseDamagedReadOnlyOrMissingIsNotOpened) {
     EXPECT_FALSE(StationEditor::open(site.context));
     stations.reset();
     platform::write_file(station_table_path(site.context), "no table");
     EXPECT_FALSE(StationEditor::open(site.context));
+    platform::set_read_only(station_table_path(site.context), true);
+    EXPECT_FALSE(StationEditor::open(site.context));
+    platform::set_read_only(station_table_path(site.context), false);
     platform::remove_file(station_table_path(site.context));
     EXPECT_FALSE(StationEditor::open(site.context));
 
-    EXPECT_THAT(site.ui.warnings,
-                ElementsAre(HasSubstr("von einem anderen Programm benutzt"),
-                            HasSubstr("kann nicht ge"), HasSubstr("Erster Schritt")));
+    EXPECT_THAT(site.ui.warnings, ElementsAre(HasSubstr("von einem anderen Programm benutzt"),
+                                              HasSubstr("kann nicht ge"), HasSubstr("schreibgesch"),
+                                              HasSubstr("Erster Schritt")));
     EXPECT_FALSE(platform::file_exists(station_table_path(site.context)));
 }
 

@@ -31,6 +31,9 @@ constexpr std::string_view not_written =
 /// With the current fields, and after all that an interruption left undone. Nothing when in use.
 std::optional<Table> open_for_editing(Context& context) {
     const Path path = station_table_path(context);
+    if (const auto entry = platform::entry_of(path); entry && entry->read_only) {
+        throw Error(ErrorNumber::read_only, "Sie ist schreibgeschützt."_1252);
+    }
     if (!platform::File::try_open(path, Access::exclusive)) {
         return std::nullopt;
     }
