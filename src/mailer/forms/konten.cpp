@@ -41,6 +41,8 @@ Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
     });
     auto* close = make_button(this, "Command5", "\\<Schließen"_1252, [this] { accept(); });
 
+    add_->setDefault(true);
+
     auto* buttons = new QVBoxLayout;
     for (auto* button : {add_, remove_, properties_, make_default_}) {
         buttons->addWidget(button);
