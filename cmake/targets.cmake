@@ -24,6 +24,12 @@ function(zodovez_program name)
   target_link_libraries(${name} PRIVATE ${ARG_USES})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${file} SUFFIX .EXE
                                            RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  if(WIN32)
+    configure_file(${PROJECT_SOURCE_DIR}/windows/program.rc.in ${name}.rc @ONLY)
+    target_sources(${name} PRIVATE ${name}.rc)
+    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+    target_link_options(${name} PRIVATE -s)
+  endif()
 endfunction()
 
 # zodovez_test([FORMS] [FOLDERS ...] [USES ...] [RUNS programs...]) makes the folder's test program.
@@ -48,8 +54,21 @@ function(zodovez_test)
     add_dependencies(${name} ${ARG_RUNS})
   endif()
 
-  gtest_discover_tests(${name} TEST_PREFIX ${folder}: DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS ${label} TIMEOUT 600)
+  if(NOT WIN32)
+    gtest_discover_tests(${name} TEST_PREFIX ${folder}: DISCOVERY_MODE PRE_TEST
+                         DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${label} TIMEOUT 600)
+    return()
+  endif()
+
+  # Wine is slow to start a process, so each test program runs whole. Windows and DDE services are
+  # seen by the whole desktop, so the programs that have any take turns.
+  target_compile_options(${name} PRIVATE -Wa,-mbig-obj)
+  target_link_options(${name} PRIVATE -s)
+  add_test(NAME ${folder} COMMAND ${name})
+  set_tests_properties(${folder} PROPERTIES LABELS ${label} TIMEOUT 1200)
+  if(ARG_FORMS OR ARG_RUNS)
+    set_tests_properties(${folder} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endfunction()
 
 # zodovez_benchmark(NAME [USES ...] [RUNS programs...]) makes bench/NAME from NAME.cpp.

@@ -33,7 +33,7 @@ platform::Command command_for(const Places& site, std::string_view name) {
             .environment = {{"WINDIR", site.windows.folder.utf8()},
                             {"ZODOVEZ_DRIVE_C", site.drive_c.folder.utf8()},
                             {"ZODOVEZ_PACE", "0"},
-                            {"QT_QPA_PLATFORM", "offscreen"}}};
+                            {"QT_QPA_PLATFORM", "offscreen;windows"}}};
 }
 
 }  // namespace zodovez::test

@@ -56,8 +56,7 @@ bool failed_as_denied() {
 
 void native::fail(const Path& path, std::string_view done, std::source_location where) {
     const DWORD cause = ::GetLastError();
-    const bool full = cause == ERROR_DISK_FULL || cause == ERROR_HANDLE_DISK_FULL ||
-                      cause == ERROR_DISK_QUOTA_EXCEEDED;
+    const bool full = cause == ERROR_DISK_FULL || cause == ERROR_HANDLE_DISK_FULL;
     const auto number = full                        ? ErrorNumber::disk_full
                         : failed_as_missing()       ? ErrorNumber::file_missing
                         : failed_as_denied()        ? ErrorNumber::access_denied
