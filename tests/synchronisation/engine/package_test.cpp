@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+#include "platform/file_system.h"
+#include "support/expect_error.h"
+#include "support/site.h"
+#include "synchronisation/journal/checksum.h"
+#include "synchronisation/packages/distribution.h"
+#include "synchronisation/packages/gzip.h"
+#include "synchronisation/packages/package_file.h"
+#include "synchronisation/packages/package_mail.h"
+#include "table/table.h"
+
+namespace zodovez::synchronisation {
+namespace {
+
+using namespace std::string_literals;
+using testing::ElementsAre;
+
+std::string gzipped(std::string_view bytes) {
+    GzipWriter writer;
+    writer.write(bytes);
+    return writer.finish();
+}
+
+std::string entry(std::string_view name, std::string_view content) {
+    return concat("\x80\0\0"s, static_cast<char>(name.size()), name, "\x80\0\0"s,
+                  static_cast<char>(content.size()), content);
+}
+
+std::vector<std::string> names_in(const Path& folder) {
+    std::vector<std::string> names;
+    for (const platform::Entry& found : platform::list_entries(folder)) {
+        names.push_back(found.path.name());
+    }
+    return names;
+}
+
+TEST(PackageFile, HoldsLengthsWithTheirTopBitInverted) {
+    const test::TemporaryFolder folder;
+    platform::write_file(folder / "a", std::string(300, 'x'));
+    platform::write_file(folder / "b", std::string(290'000, 'y'));
+    xcompress(folder.path());
+    ASSERT_THAT(names_in(folder.path()), ElementsAre("COMPRESS.PCK"));
+
+    const std::string package = platform::read_file(folder / package_file_name);
+    std::string content(300'000, '\0');
+    content.resize(GzipReader(package).read(content));
+    EXPECT_TRUE(content == concat("\x80\0\0\1A\x80\0\1\x2C"s, std::string(300, 'x'),
+                                  "\x80\0\0\1B\x80\4\x6C\xD0"s, std::string(290'000, 'y'),
+                                  "\x80\0\0\10ZZZZ.INF\x80\0\0\4****"s));
+}
+
+TEST(PackageFile, UnpacksBehindPaddingAndOnlyPlainNames) {
+    const test::TemporaryFolder folder;
+    xdecompress(std::string(4000, '#') +
+                    gzipped(entry("..\\X", "1") + entry("C:X", "1") + entry("", "1") +
+                            entry("A.MSG", "1") + entry("ZZZZ.INF", "****") + entry("b.dbf", "2")),
+                folder / "IN");
+    EXPECT_THAT(names_in(folder.path()), ElementsAre("IN"));
+    EXPECT_THAT(names_in(folder / "IN"), ElementsAre("B.DBF"));
+}
+
+TEST(PackageFile, RefusesWhatIsNotWhole) {
+    const std::string sound = gzipped(entry("A", "abc"));
+    for (const std::string& package :
+         {""s, "plain"s, sound.substr(0, sound.size() - 1), gzipped("\x80\0"s),
+          gzipped("\x7F\xFF\xFF\xFF"), gzipped("\x80\0\0\1A\x80\0\0\5abc"s),
+          gzipped("\x80\0\0\1A\xC0\0\0\1"s)}) {
+        EXPECT_EQ(test::error_of([&] { examine_package(package); }), ErrorNumber::bad_input);
+    }
+}
+
+TEST(PackageFile, IsBareWithoutRecordsAndReturns) {
+    const std::string settings = entry("HOSTSET.FPT", "x") + entry("MAXDIR.INF", "001");
+    EXPECT_TRUE(is_bare(gzipped(settings + entry("TANRET.DBF", "\3abc\0\0\0\0"s))));
+    EXPECT_FALSE(is_bare(gzipped(settings + entry("TANRET.DBF", "\3abc\1\0\0\0"s))));
+    EXPECT_FALSE(is_bare(gzipped(settings + entry("REPLACE.LST", ""))));
+}
+
+class Distribution : public testing::Test {
+protected:
+    std::vector<std::string> files_of_package(int number) {
+        const test::TemporaryFolder unpacked;
+        xdecompress(platform::read_file(package_folder(folder.path(), number) / package_file_name),
+                    unpacked.path());
+        return names_in(unpacked.path());
+    }
+
+    test::Site site;
+    test::TemporaryFolder folder;
+    synchronisation::Run run{site.context, Side::station};
+};
+
+TEST_F(Distribution, SplitsLargeTablesAndJoinsThemInOrder) {
+    const struct {
+        int rows;
+        std::vector<RecordNumber> parts;
+    } cases[] = {{1159, {}}, {1200, {1199, 1}}, {4000, {1999, 1999, 2}}};
+    for (const auto& c : cases) {
+        {
+            Table table = Table::create(folder / "DATA003.DBF", {Field::text("TEXT", 249)});
+            std::vector<Record> records(static_cast<std::size_t>(c.rows), table.blank_record());
+            records.back().set_text("TEXT", "last");
+            table.append_all(records);
+        }
+        run.limits.maxdatgroesse =
+            c.parts.empty() ? platform::entry_of(folder / "DATA003.DBF")->size : 290'000;
+        aufteil_grdbf(run, folder.path());
+        std::vector<RecordNumber> parts;
+        for (const Path& part : platform::list_files(folder.path(), "C003_00?.DBF")) {
+            parts.push_back(Table::open(part, Access::read_only).record_count());
+        }
+        EXPECT_EQ(parts, c.parts);
+
+        join_parts(site.context, folder.path());
+        EXPECT_THAT(names_in(folder.path()), ElementsAre("DATA003.DBF"));
+        const Table joined = Table::open(folder / "DATA003.DBF", Access::read_only);
+        EXPECT_EQ(joined.read(static_cast<RecordNumber>(c.rows)).trimmed("TEXT"), "last");
+    }
+}
+
+TEST_F(Distribution, PackageTakes499Files) {
+    for (int file = 0; file < 600; ++file) {
+        platform::write_file((folder / three_digits(file)).exactly_spelled(), "x");
+    }
+    ASSERT_TRUE(aufteil_anlagen(run, folder.path()));
+    EXPECT_EQ(files_of_package(1).size(), 499U);
+    EXPECT_EQ(files_of_package(2).size(), 101U);
+}
+
+TEST_F(Distribution, LastFileMayPassTheLimitAndTheOldHighestNumberOpensNoPackage) {
+    platform::write_file(folder / "A", std::string(290'000, 'x'));
+    platform::write_file(folder / "B", std::string(500'000, 'x'));
+    platform::write_file(folder / "MAXDIR.INF", "004");
+    platform::write_file(folder / "Z", "x");
+    ASSERT_TRUE(aufteil_anlagen(run, folder.path()));
+    EXPECT_THAT(files_of_package(1), ElementsAre("A", "B"));
+    EXPECT_THAT(files_of_package(2), ElementsAre("Z"));
+}
+
+TEST(PackageMail, OnlyAProperReplyIsAnAcknowledgement) {
+    const struct {
+        const char *subject, *text;
+        std::optional<Acknowledgement> meaning;
+    } cases[] = {
+        {"SYNCDATA *003 - *005", "OK\r\nSYNCSTAMP 17\r\n", Acknowledgement{3, 17}},
+        {"SYNCDATA #003 - #005", "OK", Acknowledgement{3}},
+        {"SYNCDATA #003 - #005", "C:\\OUTLOOK\\MAIL003\\COMPRESS.PCK", {}},
+        {"SYNCDATA *003 - *005", "OK\r\nSYNCSTAMP 1x", {}},
+        {"SYNCDATA *..\\ - *005", "OK", {}},
+        {"SYNCDATA *0031 - *005", "OK", {}},
+        {"Re: SYNCDATA *003 - *005", "OK", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(as_acknowledgement_of_station({"a@example.org", c.subject, c.text}), c.meaning)
+            << c.subject << c.text;
+    }
+}
+
+TEST(Stamps, RiseAndBarOlderSettingsUnlessFarAhead) {
+    test::Site site;
+    Stamps stamps;
+    const Stamp now = stamps.issue(site.context);
+    EXPECT_EQ(stamps.issue(site.context), now + 1);
+    stamps.settings = now + 86'400'000;
+    EXPECT_TRUE(stamps.bars_settings(site.context, now));
+    ++stamps.settings;
+    EXPECT_FALSE(stamps.bars_settings(site.context, now));
+}
+
+TEST(Checksum, IsTheCrcOfTheContentWithoutBlanksAndCase) {
+    EXPECT_EQ(pruefsumme("1234 56789"), "3421780262");
+    Record record(Structure{Field::text("NAME", 9), Field::date("TAG"), Field::number("WERT", 9, 3),
+                            Field::logical("JA"), Field::text("SYNCHROKEY", 5)});
+    record.set_text("NAME", " Mü l"_1252);
+    record.set_number("WERT", -12.499);
+    record.set_text("SYNCHROKEY", "x");
+    EXPECT_EQ(pruefsumme(RecordText::of_content(record.structure()).of(record)),
+              pruefsumme("MÜL..-12,50F"_1252));
+}
+
+}  // namespace
+}  // namespace zodovez::synchronisation
