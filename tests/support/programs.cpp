@@ -22,18 +22,8 @@ Outcome run_tool(std::string_view tool, std::vector<std::string> arguments) {
 
 void install_programs(const Places& site, const std::vector<std::string_view>& names) {
     for (const std::string_view name : names) {
-        platform::copy_file(built_program(name), site.folder / name);
-        platform::make_executable(site.folder / name);
+        sample::install_program(site, built_program(name));
     }
-}
-
-platform::Command command_for(const Places& site, std::string_view name) {
-    return {.program = site.folder / name,
-            .folder = site.folder,
-            .environment = {{"WINDIR", site.windows.folder.utf8()},
-                            {"ZODOVEZ_DRIVE_C", site.drive_c.folder.utf8()},
-                            {"ZODOVEZ_PACE", "0"},
-                            {"QT_QPA_PLATFORM", "offscreen;windows"}}};
 }
 
 }  // namespace zodovez::test

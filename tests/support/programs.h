@@ -7,6 +7,7 @@
 
 #include "common/context.h"
 #include "platform/process.h"
+#include "sample/installation.h"
 
 namespace zodovez::test {
 
@@ -23,7 +24,6 @@ Outcome run_tool(std::string_view tool, std::vector<std::string> arguments);
 
 /// Puts programs of this build into the program folder.
 void install_programs(const Places& site, const std::vector<std::string_view>& names);
-/// Starts an installed program in that installation, without a display and without pauses.
-platform::Command command_for(const Places& site, std::string_view name);
+using sample::command_for;
 
 }  // namespace zodovez::test

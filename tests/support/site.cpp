@@ -2,19 +2,12 @@
 
 #include "language/language_table.h"
 #include "platform/file_system.h"
+#include "sample/installation.h"
 
 namespace zodovez::test {
 namespace {
 
 constexpr LogStyle test_log{.file = "TEST.LOG", .before_number = "/Nr.:"};
-
-Places places_in(const TemporaryFolder& root) {
-    Places places{root / "Zodovez", {root / "Windows"}, {root / "C"}};
-    for (const Path& folder : {places.folder, places.windows.folder, places.drive_c.folder}) {
-        platform::make_folders(folder);
-    }
-    return places;
-}
 
 }  // namespace
 
@@ -55,8 +48,8 @@ void RecordingLauncher::start(const Path& program, const Path& /*folder*/) {
 }
 
 Site::Site()
-    : context{places_in(root), clock,      ui,
-              launcher,        {test_log}, std::make_unique<language::LanguageTable>()} {}
+    : context{sample::make_places(root.path()),           clock, ui, launcher, {test_log},
+              std::make_unique<language::LanguageTable>()} {}
 
 std::string Site::logged() const {
     const LogStyle& style = context.log.style;

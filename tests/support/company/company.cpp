@@ -4,8 +4,9 @@
 
 #include <stdexcept>
 
-#include "mailer/accounts/account_text.h"
+#include "base/text.h"
 #include "platform/file_system.h"
+#include "sample/company/setup.h"
 #include "support/programs.h"
 #include "synchronisation/stations/station_editor.h"
 #include "synchronisation/stations/station_table.h"
@@ -45,20 +46,7 @@ Company::Company(const sample::OfficeSize& size, Accounts accounts)
 }
 
 void Company::list_station(std::string_view name) {
-    StationEditor stations = StationEditor::open(head_office().context).value();
-    Record row = stations.blank_row();
-    row.set_logical("AKTIV", true);
-    row.set_text("BEZEICH", name);
-    row.set_text("EMAILADR", address_of(name));
-    row.set_text("REM_EMAILT", head_office().address);
-    for (const ExchangedTable& table : exchanged_tables) {
-        for (const Direction direction : {Direction::to_station, Direction::to_head_office}) {
-            for (const char* suffix : {"AKT", "NEW", "MOD"}) {
-                row.set_logical(setting_field(table, direction, suffix), true);
-            }
-        }
-    }
-    save(stations, std::nullopt, row);
+    sample::enter_station(head_office().context, name, address_of(name), head_office().address);
 }
 
 Branch& Company::open_station(std::string_view name) {
@@ -106,15 +94,10 @@ Branch& Company::install(std::string_view name, std::string_view account_name,
     sample::make_office(branch.context.folder, size_);
     install_programs(branch.context, {program, "MAILER.EXE"});
 
-    const std::string folder = concat("file:", post_.path().text());
-    mailer::Account account =
-        accounts_ ? accounts_(branch.address) : mailer::Account{.pop3 = folder, .smtphost = folder};
-    account.konto = account_name;
-    account.anzeigename = name;
-    account.emailadresse = branch.address;
-    account.lanverbindung = true;
+    const mailer::Account servers =
+        accounts_ ? accounts_(branch.address) : sample::folder_account(post_.path());
     platform::write_file(branch.context.windows.folder / "JOXMAIL.INI",
-                         mailer::section_text(account));
+                         sample::account_section(servers, account_name, branch.address));
     return branch;
 }
 

@@ -5,10 +5,10 @@
 #include "base/text.h"
 #include "common/files.h"
 #include "mailer/accounts/account_file.h"
-#include "mailer/accounts/account_text.h"
 #include "mailer/queue/inbox.h"
 #include "mailer/queue/queue.h"
 #include "platform/file_system.h"
+#include "sample/company/setup.h"
 #include "sample/office.h"
 #include "support/programs.h"
 #include "webshop/shop.h"
@@ -74,15 +74,10 @@ void LiveShop::wait_for_archive(std::size_t mails) {
 }
 
 void LiveShop::give_account(Site& site, std::string_view name, std::string_view mailbox) {
-    const std::string folder = "file:" + (world_.root / "Post").text();
-    mailer::Account account =
-        provider_ ? provider_(mailbox) : mailer::Account{.pop3 = folder, .smtphost = folder};
-    account.konto = name;
-    account.anzeigename = name;
-    account.emailadresse = mailbox;
-    account.lanverbindung = true;
+    const mailer::Account servers =
+        provider_ ? provider_(mailbox) : sample::folder_account(world_.root / "Post");
     platform::write_file(site.context.windows.folder / mailer::account_file_name,
-                         mailer::section_text(account));
+                         sample::account_section(servers, name, mailbox));
 }
 
 void LiveShop::run_worlds_mailer() {
