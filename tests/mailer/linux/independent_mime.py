@@ -1,0 +1,35 @@
+"""Python's email package as the other party: independent_mime.py read FILE | write FOLDER"""
+
+import email
+import email.policy
+import sys
+from email.header import Header
+from email.message import EmailMessage
+from pathlib import Path
+
+GREETING = "Schöne Grüße " * 9 + "aus Köln"
+
+
+def read(file):
+    mail = email.message_from_bytes(file.read_bytes(), policy=email.policy.strict)
+    sender = mail["From"].addresses[0]
+    lines = [",".join(mail.keys()), sender.display_name, sender.addr_spec, mail["To"], mail["Cc"],
+             mail["Subject"], mail["Date"].datetime.isoformat(), mail["Message-ID"],
+             mail.get_body().get_content()]
+    lines += [f"{part.get_filename()} {part.get_content().hex()}" for part in mail.iter_attachments()]
+    sys.stdout.buffer.write("\n".join(lines).encode())
+
+
+def write(folder):
+    for charset in ("utf-8", "iso-8859-1"):
+        for encoding in ("quoted-printable", "base64", "8bit"):
+            mail = EmailMessage()
+            mail["From"] = '"Müller, <chef@y.de>" <real@x.de>'
+            mail.set_content(GREETING + "\nEnde\n", charset=charset, cte=encoding)
+            mail.add_alternative("<p>HTML</p>", subtype="html")
+            mail.add_attachment(bytes(range(256)), "application", "octet-stream", filename=GREETING)
+            head = f"Subject: {Header(GREETING, charset).encode()}\n".encode()
+            (folder / f"{charset}.{encoding}").write_bytes(head + mail.as_bytes())
+
+
+{"read": read, "write": write}[sys.argv[1]](Path(sys.argv[2]))
