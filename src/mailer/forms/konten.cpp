@@ -20,7 +20,10 @@ bool ekontenverwaltung(Context& context, QWidget* parent) {
 }
 
 Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
-    : QDialog(parent), context_(context), lans_(std::move(lans)), list_(make_list(this, {"Konto", "Typ"}, 55)) {
+    : QDialog(parent),
+      context_(context),
+      lans_(std::move(lans)),
+      list_(make_list(this, {"Konto", "Typ"}, 55)) {
     setObjectName("konten");
     setWindowTitle(to_qt(viewtext(context, 3662)));
     setModal(true);

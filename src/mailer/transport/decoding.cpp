@@ -89,7 +89,8 @@ private:
 };
 
 std::string decoded_body(const MimeEntity& entity) {
-    const std::string encoding = lower(trim(before(entity.field("Content-Transfer-Encoding"), "(")));
+    const std::string encoding =
+        lower(trim(before(entity.field("Content-Transfer-Encoding"), "(")));
     std::string body(entity.body());
     if (encoding != "base64" && encoding != "quoted-printable") {
         return body;
@@ -119,7 +120,9 @@ public:
         }
     }
 
-    std::string text() const { return with_crlf(is_blank(plain_) && !html_.empty() ? html_ : plain_); }
+    std::string text() const {
+        return with_crlf(is_blank(plain_) && !html_.empty() ? html_ : plain_);
+    }
     std::string container() const { return pack_attachments(attachments_); }
 
 private:
@@ -130,7 +133,8 @@ private:
             name = from_word(type.parameter("name"));
         }
         const bool is_html = type.value() == "text/html";
-        const bool is_text = is_html || type.value() == "text/plain" || !contains(type.value(), "/");
+        const bool is_text =
+            is_html || type.value() == "text/plain" || !contains(type.value(), "/");
         const bool opens_mail = disposition.value() == "inline" && plain_.empty() && html_.empty();
         if (is_text && disposition.value() != "attachment" && (name.empty() || opens_mail)) {
             std::string& text = is_html ? html_ : plain_;

@@ -32,7 +32,8 @@ vmime::addressList list_of(const std::vector<std::string>& addresses) {
 void write_header(vmime::header& header, const Letter& letter) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(letter.date).count();
     const auto domain = word_of(after(letter.from, "@"));
-    const bool has_plain_domain = !domain.isEmpty() && domain.getCharset() == vmime::charsets::US_ASCII;
+    const bool has_plain_domain =
+        !domain.isEmpty() && domain.getCharset() == vmime::charsets::US_ASCII;
 
     header.Date()->setValue(vmime::datetime(static_cast<std::time_t>(seconds)));
     header.From()->setValue(
@@ -58,8 +59,8 @@ void write_attachment(vmime::bodyPart& part, const Attachment& attachment) {
     part.getBody()->setContents(std::make_shared<vmime::stringContentHandler>(attachment.bytes),
                                 vmime::mediaType("application/octet-stream"));
     part.getBody()->setEncoding(vmime::encoding(vmime::encodingTypes::BASE64));
-    const auto disposition =
-        std::dynamic_pointer_cast<vmime::contentDispositionField>(part.getHeader()->ContentDisposition());
+    const auto disposition = std::dynamic_pointer_cast<vmime::contentDispositionField>(
+        part.getHeader()->ContentDisposition());
     disposition->setValue(vmime::contentDisposition(vmime::contentDispositionTypes::ATTACHMENT));
     disposition->setFilename(word_of(attachment.name));
 }

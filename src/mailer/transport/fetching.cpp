@@ -16,7 +16,8 @@ constexpr int most_failures = 20;
 
 std::string checksums_of(std::string_view text) {
     const auto* bytes = reinterpret_cast<const Bytef*>(text.data());
-    return fmt::format("{:08X}{:08X}", crc32_z(0, bytes, text.size()), adler32_z(1, bytes, text.size()));
+    return fmt::format("{:08X}{:08X}", crc32_z(0, bytes, text.size()),
+                       adler32_z(1, bytes, text.size()));
 }
 
 /// The content counts too, since a server may give a freed name to a new mail. It counts decoded,

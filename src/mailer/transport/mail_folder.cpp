@@ -79,7 +79,8 @@ void FolderMailbox::remove(const std::string& name) {
     const Path file = path_of(name);
     platform::set_read_only(file, false);
     if (!platform::remove_file(file)) {
-        throw Error(ErrorNumber::access_denied, concat(file.text(), " kann nicht gelöscht werden."_1252));
+        throw Error(ErrorNumber::access_denied,
+                    concat(file.text(), " kann nicht gelöscht werden."_1252));
     }
 }
 

@@ -25,7 +25,8 @@ void rotate_log(const Path& folder) noexcept {
 void log_failure(Context& context, std::string_view account, std::string_view doing,
                  const std::exception& cause) {
     rotate_log(context.folder);
-    const std::string message = on_one_line(concat("Konto '", account, "', ", doing, ": ", cause.what()));
+    const std::string message =
+        on_one_line(concat("Konto '", account, "', ", doing, ": ", cause.what()));
     if (const auto* error = dynamic_cast<const Error*>(&cause)) {
         log_error(context, error->number(), message, error->where());
     } else {

@@ -41,8 +41,9 @@ public:
     bool sign_on() {
         announcement_ = platform::announce_service(mailer_service, context_.folder);
         // Our caller cannot see a mailer on another workstation, and waits for us in its place.
-        turn_ = MailLock::try_take(context_.folder, MailLock::On::mailer,
-                                   announcement_ ? patience_for_other_workstation : std::chrono::minutes(0));
+        turn_ = MailLock::try_take(
+            context_.folder, MailLock::On::mailer,
+            announcement_ ? patience_for_other_workstation : std::chrono::minutes(0));
         return turn_.has_value();
     }
 

@@ -27,7 +27,9 @@ std::string_view take_line(std::string_view& text) {
     return without_line_end(line);
 }
 
-bool continues_field(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
+bool continues_field(std::string_view line) {
+    return line.starts_with(' ') || line.starts_with('\t');
+}
 
 bool begins_header(std::string_view line) {
     const bool is_mailbox_separator = line.starts_with("From ");
@@ -76,7 +78,8 @@ std::vector<MimeEntity> MimeEntity::parts(std::string_view boundary) const {
             continue;
         }
         if (from_part_on) {
-            found.emplace_back(without_line_end(from_part_on->substr(0, from_part_on->size() - left)));
+            found.emplace_back(
+                without_line_end(from_part_on->substr(0, from_part_on->size() - left)));
         }
         if (is_last) {
             return found;

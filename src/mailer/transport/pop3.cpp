@@ -31,13 +31,15 @@ Pop3Mailbox::Pop3Mailbox(const Account& account)
 
 std::vector<Mailbox::Item> Pop3Mailbox::list() {
     numbers_.clear();
-    const auto names = words_by_number(connection_.command("UIDL", Reply::lines, Reconnect::allowed));
+    const auto names =
+        words_by_number(connection_.command("UIDL", Reply::lines, Reconnect::allowed));
     auto sizes = words_by_number(connection_.command("LIST", Reply::lines, Reconnect::forbidden));
     std::vector<Item> items;
     for (const auto& [number, name] : names) {
         // Of two mails under one name, the second waits for the next fetch.
         if (numbers_.emplace(name, number).second) {
-            items.push_back({name, static_cast<std::uint64_t>(parse_digits(sizes[number]).value_or(0))});
+            items.push_back(
+                {name, static_cast<std::uint64_t>(parse_digits(sizes[number]).value_or(0))});
         }
     }
     return items;
@@ -48,8 +50,12 @@ std::string Pop3Mailbox::retrieve(const std::string& name) {
     if (number == numbers_.end()) {
         throw Refusal("Die E-Mail liegt nicht mehr auf dem Server.");
     }
-    return connection_.command(fmt::format("RETR {}", number->second), Reply::lines,
-                               Reconnect::forbidden);
+    std::string mail = connection_.command(fmt::format("RETR {}", number->second), Reply::lines,
+                                           Reconnect::forbidden);
+    // libcurl takes a closed connection for the end of the mail, so only a living one vouches for
+    // it.
+    connection_.command("NOOP", Reply::status_only, Reconnect::forbidden);
+    return mail;
 }
 
 void Pop3Mailbox::remove(const std::string& name) {
@@ -59,6 +65,8 @@ void Pop3Mailbox::remove(const std::string& name) {
     }
 }
 
-void Pop3Mailbox::commit() { connection_.command("QUIT", Reply::status_only, Reconnect::forbidden); }
+void Pop3Mailbox::commit() {
+    connection_.command("QUIT", Reply::status_only, Reconnect::forbidden);
+}
 
 }  // namespace zodovez::mailer

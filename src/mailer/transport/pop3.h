@@ -8,7 +8,8 @@
 
 namespace zodovez::mailer {
 
-/// Names its mails by their UIDL. A mail's number is only ever used on the connection that listed it.
+/// Names its mails by their UIDL. A mail's number is only ever used on the connection that listed
+/// it.
 class Pop3Mailbox final : public Mailbox {
 public:
     explicit Pop3Mailbox(const Account& account);

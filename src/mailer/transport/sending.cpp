@@ -53,8 +53,8 @@ private:
             if (to.empty()) {
                 throw Refusal("Die E-Mail hat keinen gültigen Empfänger."_1252);
             }
-            message_ = encode_mail({account_.anzeigename, account_.emailadresse, to, cc, mail.subject,
-                                    mail.text, unpack_attachments(mail.attachments),
+            message_ = encode_mail({account_.anzeigename, account_.emailadresse, to, cc,
+                                    mail.subject, mail.text, unpack_attachments(mail.attachments),
                                     context_.clock.since_epoch(), random_id()});
             return true;
         } catch (const std::exception& cause) {

@@ -48,15 +48,18 @@ ServerAddress parse_server(std::string_view setting, Protocol protocol) {
     if (host.ends_with('/')) {
         host.remove_suffix(1);
     }
-    std::int64_t port = says_tls ? usual.tls_port : says_plain ? usual.starttls_port : usual.usual_port;
-    if (const auto colon = host.rfind(':'); colon != std::string_view::npos && !host.ends_with(']')) {
+    std::int64_t port = says_tls     ? usual.tls_port
+                        : says_plain ? usual.starttls_port
+                                     : usual.usual_port;
+    if (const auto colon = host.rfind(':');
+        colon != std::string_view::npos && !host.ends_with(']')) {
         port = parse_digits(host.substr(colon + 1)).value_or(0);
         host = host.substr(0, colon);
     }
     if (!is_host(host) || port < 1 || port > 65535) {
         // The setting is not quoted, since somebody may have put a password into it.
-        throw Error(ErrorNumber::bad_input,
-                    concat("Die Angabe des ", upper(usual.scheme), "-Servers fehlt oder ist ungültig."_1252));
+        throw Error(ErrorNumber::bad_input, concat("Die Angabe des ", upper(usual.scheme),
+                                                   "-Servers fehlt oder ist ungültig."_1252));
     }
     const bool begins_with_tls =
         says_tls || (!says_plain && (port == smtp.tls_port || port == pop3.tls_port));
