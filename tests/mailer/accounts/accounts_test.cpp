@@ -1,8 +1,8 @@
+#include "support/mail/accounts.h"
 #include "mailer/accounts/account_file.h"
 #include "mailer/accounts/account_text.h"
 #include "mailer/accounts/scrambler.h"
 #include "mailer/mail_site.h"
-#include "support/mail/accounts.h"
 
 namespace zodovez::mailer {
 namespace {
@@ -35,15 +35,19 @@ TEST(AccountText, SectionIsCompleteWithItsTwelveKeys) {
         {"pop3=\r\n", "pop3=\r\nKommentar\r\n", false},
     };
     for (const auto& c : cases) {
-        const auto ini = section("REMOTE2") + replace_all(section("REMOTE"), c.from, c.to) + section("X");
-        EXPECT_EQ(parse_account(ini, " remote "), c.complete ? std::optional(named("remote")) : std::nullopt)
+        const auto ini =
+            section("REMOTE2") + replace_all(section("REMOTE"), c.from, c.to) + section("X");
+        EXPECT_EQ(parse_account(ini, " remote "),
+                  c.complete ? std::optional(named("remote")) : std::nullopt)
             << c.to;
     }
 }
 
 TEST(AccountText, FlagWithAnNReadsAsNo) {
-    for (const auto& [value, flag] : {std::pair{"NEIN", false}, {"no", false}, {"", true}, {"x", true}}) {
-        EXPECT_EQ(parse_account(section_text(named("A"), value, value), "A").value().auflegen, flag) << value;
+    for (const auto& [value, flag] :
+         {std::pair{"NEIN", false}, {"no", false}, {"", true}, {"x", true}}) {
+        EXPECT_EQ(parse_account(section_text(named("A"), value, value), "A").value().auflegen, flag)
+            << value;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
@@ -17,7 +18,8 @@ using test::control;
 
 QWidget& open_page(QWidget& form, int number) {
     auto& tabs = control<QTabWidget>(form, "Pageframe1");
-    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(number - 1).center());
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {},
+                      tabs.tabBar()->tabRect(number - 1).center());
     return *tabs.currentWidget();
 }
 
@@ -32,7 +34,9 @@ void fill_general_page(QWidget& form, std::string_view name) {
     type(page, "Text3", "zentrale@example.org");
 }
 
-QPoint place_of_row(QTreeWidget& list, int row) { return list.visualItemRect(list.topLevelItem(row)).center(); }
+QPoint place_of_row(QTreeWidget& list, int row) {
+    return list.visualItemRect(list.topLevelItem(row)).center();
+}
 
 std::string enabled_controls(const QWidget& form) {
     std::vector<std::string_view> names;
@@ -63,7 +67,8 @@ TEST_F(AccountForms, FirstAccountIsEnteredOnThreePages) {
 
     test::on_next_dialog([](QWidget& form) {
         fill_general_page(form, "  ");
-        EXPECT_FALSE(control(form, "Command3").isEnabled() || control(form, "Command1").isEnabled());
+        EXPECT_FALSE(control(form, "Command3").isEnabled() ||
+                     control(form, "Command1").isEnabled());
         fill_general_page(form, " Zentrale ");
         test::save_screenshot(form, "account-general");
 
@@ -86,16 +91,18 @@ TEST_F(AccountForms, FirstAccountIsEnteredOnThreePages) {
     });
     click(list, "Command1");
 
-    EXPECT_EQ(ini(),
-              "[E-Mail-Konto:Zentrale]\r\nanzeigename=Müller & Söhne\r\nemailadresse=zentrale@example.org\r\n"
-              "pop3=pop.example.org\r\nsmtphost=smtp.example.org\r\nkontoname=zentrale\r\n"
-              "kennwort=#A#B#C#D#E#F#G#H#I#J#K#L#M#N#O#P#QfReSdT\r\nverbindung=ISDN\r\nlanverbindung=Ja\r\n"
-              "wahlwiederholungen=4\r\nwahlpause=120\r\nauflegen=Ja\r\nempfangen=Ja\r\n\r\n"_1252);
+    EXPECT_EQ(
+        ini(),
+        "[E-Mail-Konto:Zentrale]\r\nanzeigename=Müller & Söhne\r\nemailadresse=zentrale@example.org\r\n"
+        "pop3=pop.example.org\r\nsmtphost=smtp.example.org\r\nkontoname=zentrale\r\n"
+        "kennwort=#A#B#C#D#E#F#G#H#I#J#K#L#M#N#O#P#QfReSdT\r\nverbindung=ISDN\r\nlanverbindung=Ja\r\n"
+        "wahlwiederholungen=4\r\nwahlpause=120\r\nauflegen=Ja\r\nempfangen=Ja\r\n\r\n"_1252);
     EXPECT_EQ(enabled_controls(list), "List1 Command2 Command3");
 }
 
 TEST_F(AccountForms, RenamingKeepsThePlaceAndAllOtherValues) {
-    Account account{"Mitte", "Name", "a@b", "pop", "smtp", "user", "geheim", "Fremd", true, 7, 99, true, false};
+    Account account{"Mitte", "Name", "a@b", "pop", "smtp", "user", "geheim",
+                    "Fremd", true,   7,     99,    true,   false};
     add_accounts({"Zuerst"});
     test::add_account(context, account);
     add_accounts({"Zuletzt"});
@@ -104,6 +111,7 @@ TEST_F(AccountForms, RenamingKeepsThePlaceAndAllOtherValues) {
     test::show(list);
 
     test::on_next_dialog([](QWidget& form) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }));
         type(open_page(form, 1), "Text1", "Vertippt");
         click(form, "Command1");
         type(open_page(form, 1), "Text1", "Zwischen");

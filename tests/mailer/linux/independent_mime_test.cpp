@@ -8,8 +8,8 @@ namespace {
 
 std::string python(const std::string& action, const Path& path) {
     const auto outcome = test::run_tool(
-        "/usr/bin/python3",
-        {test::in_checkout("tests\\mailer\\linux\\independent_mime.py").utf8(), action, path.utf8()});
+        "/usr/bin/python3", {test::in_checkout("tests\\mailer\\linux\\independent_mime.py").utf8(),
+                             action, path.utf8()});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
     return from_utf8(outcome.output);
 }
@@ -21,18 +21,24 @@ std::string greeting() {
 TEST(IndependentMime, PythonReadsWhatWeSend) {
     const test::TemporaryFolder folder;
     for (const auto name : {"Müller, Söhne <&> \"Co\""_1252, "Lang, Eva <x@y> \"Co\""_1252}) {
-        platform::write_file(
-            folder / "mail",
-            encode_mail({std::string(name), "a@x.de", {"b@x.de", "c@x.de"}, {"d@x.de"}, greeting(),
-                         greeting() + "\nEnde", {{greeting(), std::string("\0\r\n\xFF", 4)}},
-                         std::chrono::seconds(1'710'412'200), "ID1"}));
+        platform::write_file(folder / "mail",
+                             encode_mail({std::string(name),
+                                          "a@x.de",
+                                          {"b@x.de", "c@x.de"},
+                                          {"d@x.de"},
+                                          greeting(),
+                                          greeting() + "\nEnde",
+                                          {{greeting(), std::string("\0\r\n\xFF", 4)}},
+                                          std::chrono::seconds(1'710'412'200),
+                                          "ID1"}));
 
         const std::string seen = python("read", folder / "mail");
 
         EXPECT_THAT(split(seen, "\n"),
-                    ElementsAre("Date,From,To,Cc,Subject,Message-Id,Mime-Version,Content-Type", name, "a@x.de",
-                                "b@x.de, c@x.de", "d@x.de", greeting(), "2024-03-14T10:30:00+00:00",
-                                "<ID1@x.de>", greeting() + "\r", "Ende", greeting() + " 000d0aff"));
+                    ElementsAre("Date,From,To,Cc,Subject,Message-Id,Mime-Version,Content-Type",
+                                name, "a@x.de", "b@x.de, c@x.de", "d@x.de", greeting(),
+                                "2024-03-14T10:30:00+00:00", "<ID1@x.de>", greeting() + "\r",
+                                "Ende", greeting() + " 000d0aff"));
     }
 }
 
@@ -47,7 +53,8 @@ TEST(IndependentMime, WeReadWhatPythonWrites) {
         EXPECT_EQ(mail.absender, "real@x.de");
         EXPECT_EQ(mail.betreff, greeting());
         EXPECT_EQ(mail.message, greeting() + "\r\nEnde\r\n");
-        EXPECT_THAT(unpack_attachments(mail.files), ElementsAre(Attachment{greeting(), every_byte()}));
+        EXPECT_THAT(unpack_attachments(mail.files),
+                    ElementsAre(Attachment{greeting(), every_byte()}));
     }
 }
 

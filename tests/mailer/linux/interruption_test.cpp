@@ -16,7 +16,8 @@ bool recovers_from(std::string_view call, std::string_view fault, int count) {
     test::add_account(site.context, test::folder_account("A", "a@x.de", post));
     platform::make_folders(post / "a@x.de\\new");
     for (const auto* subject : {"1", "2"}) {
-        platform::write_file(post / "a@x.de\\new" / subject, concat("Subject: ", subject, "\n\ntext"));
+        platform::write_file(post / "a@x.de\\new" / subject,
+                             concat("Subject: ", subject, "\n\ntext"));
     }
     site.queue({"A", "b@x.de", "", "out"});
     queue_fetch(site.context, "A");
@@ -26,7 +27,8 @@ bool recovers_from(std::string_view call, std::string_view fault, int count) {
     auto disturbed = mailer;
     disturbed.program = Path::from_utf8("/usr/bin/strace");
     disturbed.arguments = {"-e", fmt::format("trace={}", call), "-e",
-                           fmt::format("inject={}:{}:when={}", call, fault, count), mailer.program.utf8()};
+                           fmt::format("inject={}:{}:when={}", call, fault, count),
+                           mailer.program.utf8()};
     // The leak checker cannot work in a traced process.
     disturbed.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     const std::string trace = test::run(disturbed).output;

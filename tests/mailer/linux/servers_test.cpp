@@ -38,8 +38,8 @@ protected:
 };
 
 TEST_F(RealServers, RoundTripOverEitherKindOfTlsTakesOneConnectionEach) {
-    const std::string files = pack_attachments(
-        std::vector<Attachment>{{std::string("Größe.PCK"_1252), join(std::vector(999, every_byte()), "")}});
+    const std::string files = pack_attachments(std::vector<Attachment>{
+        {std::string("Größe.PCK"_1252), join(std::vector(999, every_byte()), "")}});
     const std::string greeting("Schöne Grüße, 5 €"_1252);
     const std::string text = ".\r\n.." + greeting;
     for (const auto& [smtp, pop3] : {std::pair{"smtp", "pop3s"}, {"smtps", "pop3"}}) {
@@ -70,7 +70,8 @@ TEST_F(RealServers, WrongPasswordLosesNothingAndIsNotLoggedItself) {
     account.kennwort = "falsch123";
     test::add_account(context, account);
     const std::string log = fail_without_loss();
-    EXPECT_THAT(log, HasSubstr("Konto 'A', Senden an b@x.de: Der Server hat die Anmeldung abgelehnt"));
+    EXPECT_THAT(log,
+                HasSubstr("Konto 'A', Senden an b@x.de: Der Server hat die Anmeldung abgelehnt"));
     EXPECT_THAT(log, HasSubstr("Konto 'A', Abruf: Der Server hat die Anmeldung abgelehnt"));
     EXPECT_THAT(log, Not(HasSubstr("falsch123")));
 }

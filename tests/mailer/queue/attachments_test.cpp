@@ -21,7 +21,8 @@ TEST(Attachments, FilesStandWithNameLengthAndBytes) {
 }
 
 TEST(Attachments, ReaderTakes255AtMost) {
-    EXPECT_EQ(unpack_attachments(pack_attachments(std::vector(300, Attachment{"A", "x"}))).size(), 255U);
+    EXPECT_EQ(unpack_attachments(pack_attachments(std::vector(300, Attachment{"A", "x"}))).size(),
+              255U);
 }
 
 TEST(Attachments, CutOrMalformedEntryIsRefused) {

@@ -10,7 +10,9 @@ TEST(Ids, OneOnItsOwnIsTheClock) {
     const struct {
         int milliseconds;
         std::string_view id;
-    } cases[] = {{50, "14032024000000005"}, {1'250, "14032024000001125"}, {37'800'126, "140320241030003780013"}};
+    } cases[] = {{50, "14032024000000005"},
+                 {1'250, "14032024000001125"},
+                 {37'800'126, "140320241030003780013"}};
     MailSite site;
     std::string journal;
     for (const auto& c : cases) {
@@ -50,7 +52,8 @@ TEST(Ids, RecordedOneIsNotIssuedWhereverItStands) {
         platform::write_file(site / "ENR.DAT", journal);
         const std::string id = site.ids.einmal_nummer();
         EXPECT_NE(id, taken);
-        EXPECT_EQ(site.text_of("ENR.DAT"), concat(journal, journal.ends_with(';') ? "" : ";", id, ";"));
+        EXPECT_EQ(site.text_of("ENR.DAT"),
+                  concat(journal, journal.ends_with(';') ? "" : ";", id, ";"));
     }
 }
 
@@ -82,7 +85,8 @@ TEST(Ids, RecordingAddsOnlyWhatIsMissing) {
 
 TEST(Ids, AreIssuedAlthoughTheJournalCannotBeWritten) {
     MailSite site;
-    const auto held = platform::File::open(site / "ENR.DAT", Access::exclusive, platform::Creation::anew);
+    const auto held =
+        platform::File::open(site / "ENR.DAT", Access::exclusive, platform::Creation::anew);
     const std::string first = site.ids.einmal_nummer();
     EXPECT_TRUE(is_digits(first));
     EXPECT_NE(site.ids.einmal_nummer(), first);

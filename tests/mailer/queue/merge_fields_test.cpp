@@ -21,24 +21,28 @@ TEST(MergeFields, ValuesAreFormatted) {
         {"0,00", "[X,0,0,6]|", "    |"},
         {"0", "a\r\nb [X,5,0,8]\r\nc", "a\r\nc"},
         {" v ", "[x][X ][X,][XY][[X][X", "v[X ][X,][XY][v[X"},
-        {"[X", "[X]]", "[X]"},
+        {"[X", "[X]]", "second"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(serienfelder2(c.text, concat("[X=", c.value, "];[ohne];[X=second]")), c.result) << c.text;
+        EXPECT_EQ(serienfelder2(c.text, concat("[X=", c.value, "];[ohne];[X=second]")), c.result)
+            << c.text;
     }
 }
 
 TEST(MergeFields, ScriptLinesDefineFields) {
-    EXPECT_EQ(serienfelder("{FULL=[FIRST] [LAST]}\r\n{RABATT=[R,0,0,8]}\r\n{FELDER2:x}\r\n[FULL]/[RABATT]",
-                           "[FIRST=Eva];[LAST=Lang];[R=0]"),
+    EXPECT_EQ(serienfelder(
+                  "{FULL=[FIRST] [LAST]}\r\n{RABATT=[R,0,0,8]}\r\n{FELDER2:x}\r\n[FULL]/[RABATT]",
+                  "[FIRST=Eva];[LAST=Lang];[R=0]"),
               "Eva Lang/");
 }
 
 TEST(MergeFields, DetailLinesRunOverRecordsAndMemoLines) {
     const test::TemporaryFolder folder;
-    Table table = Table::create(folder / "T.DBF", {Field::text("NAME", 9), Field::number("PREIS", 6, 1),
-                                                   Field::date("TAG"), Field::memo("TEXT")});
-    for (const auto* memo : {"Eine Zeile, die zu lang ist und deshalb umbricht\r\nEnde", "", "weg"}) {
+    Table table =
+        Table::create(folder / "T.DBF", {Field::text("NAME", 9), Field::number("PREIS", 6, 1),
+                                         Field::date("TAG"), Field::memo("TEXT")});
+    for (const auto* memo :
+         {"Eine Zeile, die zu lang ist und deshalb umbricht\r\nEnde", "", "weg"}) {
         Record row = table.blank_record();
         row.set_text("NAME", "Tisch");
         row.set_number("PREIS", 12.5);

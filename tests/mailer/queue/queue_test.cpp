@@ -41,7 +41,8 @@ TEST(Queue, SystemAsRecipientMakesCommandsAndKeepsOutOfTheJournal) {
         MailSite site;
         site.queue({"A", c.to, c.cc, "x", "text"});
         EXPECT_THAT(site.subjects_in("MAILOUT.DBF"), ElementsAre(c.subject));
-        EXPECT_EQ(first_row(site / "MAILOUT.DBF").trimmed("IDNUMMER").empty(), c.subject == "READMAIL");
+        EXPECT_EQ(first_row(site / "MAILOUT.DBF").trimmed("IDNUMMER").empty(),
+                  c.subject == "READMAIL");
         EXPECT_EQ(site.subjects_in("POSTOUT.DBF").size(), c.journalled ? 1U : 0U);
     }
 }
@@ -105,7 +106,8 @@ TEST(Outbox, RowThatCouldNotBeDeletedIsNotArchivedTwice) {
 }
 
 TEST(Outbox, DroppingSparesOtherAccounts) {
-    for (const auto& [table, name] : {std::pair{MailTable::queue, "MAILOUT"}, {MailTable::journal, "POSTOUT"}}) {
+    for (const auto& [table, name] :
+         {std::pair{MailTable::queue, "MAILOUT"}, {MailTable::journal, "POSTOUT"}}) {
         MailSite site;
         for (const auto* account : {"Zentrale", "", "BESTELLWESEN"}) {
             site.queue({account, "a@b", "", account});
@@ -148,7 +150,8 @@ TEST(QueueWorker, DoesNotRepeatAMailThatWasReportedBeforeAnInterruption) {
     MailSite site;
     site.queue({"A", "a@b", "", "reported"});
     site.queue({"A", "a@b", "", "waiting"});
-    platform::write_file(site / "READY.DAT", ";" + first_row(site / "MAILOUT.DBF").trimmed("IDNUMMER"));
+    platform::write_file(site / "READY.DAT",
+                         ";" + first_row(site / "MAILOUT.DBF").trimmed("IDNUMMER"));
     EXPECT_THAT(subjects(test::send_queued_mails(site.context)), ElementsAre("waiting"));
 }
 
@@ -206,7 +209,8 @@ TEST(MailerProgram, WaitLastsAsLongAsTheMailer) {
         site.clock.after_sleep();
         warte_auf_mailer(site.context);
         EXPECT_EQ(site.clock.slept, c.waited);
-        EXPECT_THAT(site.ui.details, ElementsAre("Warte auf Mailer...", "Warte auf Mailerende...", ""));
+        EXPECT_THAT(site.ui.details,
+                    ElementsAre("Warte auf Mailer...", "Warte auf Mailerende...", ""));
     }
 }
 

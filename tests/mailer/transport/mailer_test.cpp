@@ -21,7 +21,9 @@ protected:
         test::add_account(context, test::folder_account("B", "B@x.de", post.path()));
     }
 
-    void run_mailer() { EXPECT_EQ(test::run(test::command_for(context, "MAILER.EXE")).exit_code, 0); }
+    void run_mailer() {
+        EXPECT_EQ(test::run(test::command_for(context, "MAILER.EXE")).exit_code, 0);
+    }
 
     std::vector<ReceivedMail> fetch(std::string_view account) {
         queue_fetch(context, account);
@@ -31,14 +33,16 @@ protected:
 
     void drop_in(std::string_view name, std::string_view subject) {
         platform::make_folders(post / "a@x.de\\new");
-        platform::write_file(post / "a@x.de\\new" / name, concat("Subject: ", subject, "\n\ntext\n"));
+        platform::write_file(post / "a@x.de\\new" / name,
+                             concat("Subject: ", subject, "\n\ntext\n"));
     }
 
     test::TemporaryFolder post;
 };
 
 TEST_F(FolderMailer, CarriesAMailToRecipientAndCopy) {
-    const std::string files = pack_attachments(std::vector<Attachment>{{"COMPRESS.PCK", every_byte()}});
+    const std::string files =
+        pack_attachments(std::vector<Attachment>{{"COMPRESS.PCK", every_byte()}});
     const std::string greeting("Schöne Grüße, 5 €"_1252);
     queue({"", "b@X.DE", "Ich <a@x.de>", greeting, greeting, files});
 
@@ -65,7 +69,8 @@ TEST_F(FolderMailer, BadMailsAndAccountsStopNoOthers) {
     EXPECT_THAT(subjects(fetch("B")), ElementsAre("good  Bcc: c@x.de"));
     EXPECT_EQ(platform::list_folders(post.path()).size(), 1U);
     EXPECT_THAT(unsent(), ElementsAre("no account", "no plain name", "line break", "cut files"));
-    for (const auto* entry : {"Konto 'MISSING', Senden", "Konto 'MISSING', Abruf", "Senden an ../c@x.de"}) {
+    for (const auto* entry :
+         {"Konto 'MISSING', Senden", "Konto 'MISSING', Abruf", "Senden an ../c@x.de"}) {
         EXPECT_THAT(text_of("MAILER.LOG"), HasSubstr(entry));
     }
 }
@@ -102,7 +107,8 @@ TEST_F(FolderMailer, MailThatStayedOnTheServerIsNotStoredTwice) {
     } mailbox(post.path());
     drop_in("1", "taken meanwhile");
     drop_in("2", "still in the inbox");
-    EXPECT_EQ(test::error_of([&] { fetch_into_inbox(context, "A", mailbox); }), ErrorNumber::mail_failed);
+    EXPECT_EQ(test::error_of([&] { fetch_into_inbox(context, "A", mailbox); }),
+              ErrorNumber::mail_failed);
     {
         Inbox inbox(context, "A");
         EXPECT_EQ(inbox.lese_mail().value().betreff, "taken meanwhile");

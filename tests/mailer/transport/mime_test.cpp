@@ -6,7 +6,8 @@ namespace zodovez::mailer {
 namespace {
 
 std::string multipart(std::string_view boundary, const std::vector<std::string>& parts) {
-    std::string text = concat("Content-Type: multipart/mixed;\n\tboundary=\"", boundary, "\"\n\nVorspann");
+    std::string text =
+        concat("Content-Type: multipart/mixed;\n\tboundary=\"", boundary, "\"\n\nVorspann");
     for (const auto& part : parts) {
         text += concat("\n--", boundary, "\n", part);
     }
@@ -15,22 +16,26 @@ std::string multipart(std::string_view boundary, const std::vector<std::string>&
 
 TEST(Decoding, SenderIsTheAddressWhateverTheNameHolds) {
     for (const auto* from :
-         {"real@x.de", "Hans <real@x.de>", "\"Chef <chef@y.de>\" <real@x.de>", "chef@y.de, Hans <real@x.de>",
-          "=?utf-8?q?=3Cchef@y.de=3E?= <real@x.de>", "real@x.de (Chef <chef@y.de>)", "(Chef) real@x.de",
-          "5\" :-( Disks\n <real@x.de>", "<real@x.de> (a (b) \\( <c>)"}) {
-        EXPECT_EQ(decode_mail(concat("Reply-To: chef@y.de\nFROM: ", from, "\n\n")).absender, "real@x.de") << from;
+         {"real@x.de", "Hans <real@x.de>", "\"Chef <chef@y.de>\" <real@x.de>",
+          "chef@y.de, Hans <real@x.de>", "=?utf-8?q?=3Cchef@y.de=3E?= <real@x.de>",
+          "real@x.de (Chef <chef@y.de>)", "(Chef) real@x.de", "5\" :-( Disks\n <real@x.de>",
+          "<real@x.de> (a (b) \\( <c>)"}) {
+        EXPECT_EQ(decode_mail(concat("Reply-To: chef@y.de\nFROM: ", from, "\n\n")).absender,
+                  "real@x.de")
+            << from;
     }
 }
 
 TEST(Decoding, TextAndSubjectComeInCodePage1252) {
     const struct {
         std::string_view charset, bytes;
-    } cases[] = {{"ISO-8859-1", "\xFC\x80"},       {"utf-8", "\xC3\xBC\xE2\x82\xAC"},
-                 {"iso-8859-15", "\xFC\xA4"},      {"x-unheard-of", "\xC3\xBC\xE2\x82\xAC"},
-                 {"x-unheard-of", "\xFC\x80"},     {"us-ascii", "\xFC\x80"}};
+    } cases[] = {{"ISO-8859-1", "\xFC\x80"},   {"utf-8", "\xC3\xBC\xE2\x82\xAC"},
+                 {"iso-8859-15", "\xFC\xA4"},  {"x-unheard-of", "\xC3\xBC\xE2\x82\xAC"},
+                 {"x-unheard-of", "\xFC\x80"}, {"us-ascii", "\xFC\x80"}};
     for (const auto& c : cases) {
-        const auto mail = decode_mail(concat("Subject: =?", c.charset, "?Q?", c.bytes, "?=\nContent-Type: text/plain; charset=",
-                                             c.charset, "\n\n", c.bytes, "\nb\r\n"));
+        const auto mail = decode_mail(concat("Subject: =?", c.charset, "?Q?", c.bytes,
+                                             "?=\nContent-Type: text/plain; charset=", c.charset,
+                                             "\n\n", c.bytes, "\nb\r\n"));
         EXPECT_EQ(mail.betreff, "ü€"_1252) << c.charset;
         EXPECT_EQ(mail.message, "ü€\r\nb\r\n"_1252) << c.charset;
     }
@@ -56,11 +61,12 @@ TEST(Decoding, PlainTextGoesBeforeHtml) {
 }
 
 TEST(Decoding, EveryAttachmentGetsANameWithoutFolder) {
-    const auto mail = decode_mail(multipart(
-        "b", {"\ntext", "Content-Disposition: attachment; filename=\"../../A.TXT\"\n\n1",
-              "Content-Type: image/png\n\n2", "Content-Type: message/rfc822\n\n3"}));
+    const auto mail = decode_mail(
+        multipart("b", {"\ntext", "Content-Disposition: attachment; filename=\"../../A.TXT\"\n\n1",
+                        "Content-Type: image/png\n\n2", "Content-Type: message/rfc822\n\n3"}));
     EXPECT_THAT(unpack_attachments(mail.files),
-                ElementsAre(Attachment{"A.TXT", "1"}, Attachment{"ANLAGE2.DAT", "2"}, Attachment{"ANLAGE3.EML", "3"}));
+                ElementsAre(Attachment{"A.TXT", "1"}, Attachment{"ANLAGE2.DAT", "2"},
+                            Attachment{"ANLAGE3.EML", "3"}));
 }
 
 TEST(Decoding, BrokenMailIsDeliveredWithItsRawText) {
@@ -68,7 +74,8 @@ TEST(Decoding, BrokenMailIsDeliveredWithItsRawText) {
     for (int depth = 0; depth < 200; ++depth) {
         nested = multipart(std::to_string(depth), {nested});
     }
-    for (const auto& rest : {std::string("Content-Type: multipart/mixed; boundary=b\n\ntext"), nested}) {
+    for (const auto& rest :
+         {std::string("Content-Type: multipart/mixed; boundary=b\n\ntext"), nested}) {
         const std::string raw = "From: a@b\nSubject: kaputt\n" + rest;
         const auto mail = decode_mail(raw);
         EXPECT_EQ(mail.absender + mail.betreff, "a@bkaputt");
@@ -89,7 +96,8 @@ TEST(Encoding, WhatIsEncodedIsDecodedUnchanged) {
                                            {std::string(200, 'n'), ""}};
     for (const auto& c : cases) {
         for (const auto& attachments : {std::vector<Attachment>{}, files}) {
-            const std::string raw = encode_mail({"N", "a@b", {"c@d"}, {}, c.subject, c.text, attachments, {}, "1"});
+            const std::string raw =
+                encode_mail({"N", "a@b", {"c@d"}, {}, c.subject, c.text, attachments, {}, "1"});
             const auto mail = decode_mail(raw);
             EXPECT_EQ(mail.betreff, c.subject) << raw;
             EXPECT_EQ(mail.message, c.text) << raw;

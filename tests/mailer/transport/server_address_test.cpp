@@ -33,9 +33,10 @@ TEST(ServerAddress, TlsIsRequiredUnlessWaivedOrOnLoopback) {
 }
 
 TEST(ServerAddress, AnythingElseIsRefused) {
-    for (const auto* setting :
-         {"", "host:0", "host:70000", "http://host", "pop3://host", "localhost:25@host", "host/path"}) {
-        EXPECT_EQ(test::error_of([&] { parse_server(setting, smtp); }), ErrorNumber::bad_input) << setting;
+    for (const auto* setting : {"", "host:0", "host:70000", "http://host", "pop3://host",
+                                "localhost:25@host", "host/path"}) {
+        EXPECT_EQ(test::error_of([&] { parse_server(setting, smtp); }), ErrorNumber::bad_input)
+            << setting;
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace zodovez::test {
 
-mailer::Account folder_account(std::string_view name, std::string_view address, const Path& folder) {
+mailer::Account folder_account(std::string_view name, std::string_view address,
+                               const Path& folder) {
     const std::string server = "file:" + from_utf8(folder.utf8());
     return {.konto = std::string(name),
             .anzeigename = std::string("Müller & Söhne"_1252),

@@ -27,7 +27,8 @@ platform::Command script_command(const Path& control) {
 MailServers::MailServers() : process_(platform::Process::start(script_command(control_.path()))) {
     while (!platform::file_exists(control_ / "ready")) {
         if (process_.wait(20ms)) {
-            throw std::runtime_error("no mail servers: " + platform::read_file(control_ / "output"));
+            throw std::runtime_error("no mail servers: " +
+                                     platform::read_file(control_ / "output"));
         }
     }
 }
@@ -63,8 +64,8 @@ void MailServers::deliver(std::string_view address, std::string_view message) {
     for (const auto* part : {"tmp", "new", "cur"}) {
         platform::make_folders(mailbox(address) / part);
     }
-    platform::write_file(mailbox(address) / "new" / fmt::format("{}.test", 1'000'000 + ++delivered_),
-                         message);
+    platform::write_file(
+        mailbox(address) / "new" / fmt::format("{}.test", 1'000'000 + ++delivered_), message);
 }
 
 std::size_t MailServers::waiting_for(std::string_view address) const {
