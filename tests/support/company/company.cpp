@@ -66,7 +66,9 @@ void Company::change_settings(const Branch& station, const std::function<void(Re
 
 void Company::run(const Branch& branch) const {
     const char* program = &branch == &branches_.front() ? "RELAYHUB.EXE" : "RELAYFIELD.EXE";
-    const Outcome outcome = test::run(command_for(branch.context, program), patience);
+    platform::Command command = command_for(branch.context, program);
+    command.environment.insert(environment.begin(), environment.end());
+    const Outcome outcome = test::run(command, patience);
     const std::string logged =
         platform::read_file_if_present(branch.context.drive_c.for_reading("RURIRIR.LOG")) +
         platform::read_file_if_present(branch / "REMOTE.LOG");

@@ -47,6 +47,8 @@ public:
     std::size_t waiting_mails(const Branch& branch) const;
 
     std::chrono::seconds patience{40};
+    /// Further variables for the programs.
+    std::map<std::string, std::string> environment;
 
 private:
     Branch& install(std::string_view name, std::string_view account, std::string_view program);

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "common/files.h"
-#include "system/linux/mail_servers.h"
+#include "support/mail/linux/mail_servers.h"
 #include "system/linux/screen.h"
 #include "webshop/support/live_shop.h"
 #include "webshop/support/shop_site.h"
@@ -16,14 +16,15 @@ using testing::HasSubstr;
 
 TEST(Orderpost, WorksThroughRealMailServersAndWaitsForItsWarningToBeAnswered) {
     const std::string customer = "anna@beispiel.example";
-    const MailServers servers(
-        {std::string(LiveShop::address), std::string(sample::shop_error_address), customer});
-    LiveShop shop([&](std::string_view address) { return servers.account(address); });
+    const MailServers servers;
+    LiveShop shop([&](std::string_view address) { return servers.account("", address); });
+    shop.environment = servers.trusting({}).environment;
     shop.send({std::string(sample::shop_sender), "Bestellung", "Das Datum fehlt."});
     shop.send(sample::plain_order_mail());
 
     Screen screen;
-    const RunningProgram orderpost(screen.start(command_for(shop.office.context, "ORDERPOST.EXE")));
+    const RunningProgram orderpost(
+        screen.start(servers.trusting(command_for(shop.office.context, "ORDERPOST.EXE"))));
     screen.enter("^Meldung$");
     EXPECT_EQ(readdat(shop.office / "STATUS.TXT"), "");
     screen.press("Return");

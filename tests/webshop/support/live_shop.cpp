@@ -81,7 +81,9 @@ void LiveShop::give_account(Site& site, std::string_view name, std::string_view 
 }
 
 void LiveShop::run_worlds_mailer() {
-    if (run(command_for(world_.context, "MAILER.EXE")).exit_code != 0) {
+    platform::Command command = command_for(world_.context, "MAILER.EXE");
+    command.environment.insert(environment.begin(), environment.end());
+    if (run(command).exit_code != 0) {
         throw std::runtime_error("the mailer failed: " + readdat(world_ / "MAILER.LOG"));
     }
 }

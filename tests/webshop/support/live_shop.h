@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void wait_for_archive(std::size_t mails);
 
     Site office;
+    /// Further variables for the mailer of the rest of the world.
+    std::map<std::string, std::string> environment;
 
 private:
     void give_account(Site& site, std::string_view name, std::string_view mailbox);
