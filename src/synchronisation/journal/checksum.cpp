@@ -24,6 +24,22 @@ std::array<char, 256> make_capitals() {
     return capitals;
 }
 
+void append_number(std::string& text, const Record& record, const Field& field) {
+    // Most numbers are stored with the two decimals wanted, and need no arithmetic.
+    const std::string_view stored = trim_left(record.raw(field));
+    const auto point =
+        static_cast<std::size_t>(std::ranges::find_if_not(stored, is_digit) - stored.begin());
+    const bool is_canonical = point > 0 && point <= 12 && point + 3 == stored.size() &&
+                              stored[point] == '.' && (point == 1 || stored.front() != '0') &&
+                              is_digit(stored[point + 1]) && is_digit(stored[point + 2]);
+    if (is_canonical) {
+        text += stored;
+        text[text.size() - 3] = ',';
+    } else {
+        text += decimal_text(record.number(field), 2);
+    }
+}
+
 }  // namespace
 
 std::string pruefsumme(std::string_view text) {
@@ -65,7 +81,7 @@ std::string RecordText::of(const Record& record) const {
                 text += record.date(*field).german();
                 break;
             case FieldType::numeric:
-                text += decimal_text(record.number(*field), 2);
+                append_number(text, record, *field);
                 break;
             case FieldType::logical:
                 text += record.logical(*field) ? 'T' : 'F';

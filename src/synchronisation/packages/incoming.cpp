@@ -23,6 +23,10 @@ Path arriving_note(const PeerFolders& peer) { return arriving_folder(peer) / "TR
 Path queue_folder(const PeerFolders& peer) { return peer.incoming / "WARTE"; }
 Path work_folder(const PeerFolders& peer) { return peer.incoming / "ARBEIT"; }
 
+Path arriving_package(const PeerFolders& peer, int number) {
+    return package_folder(arriving_folder(peer), number).with_suffix(".PCK").exactly_spelled();
+}
+
 struct Arriving {
     int highest = 0;
     Stamp stamp = no_stamp;
@@ -102,13 +106,11 @@ void store(const PeerFolders& peer, const ReceivedPackage& package, std::string_
         arriving = begin_arriving(peer, label);
     }
     // Once its first package is acknowledged, the head office sends a bare one under that number.
-    const Path marker = arriving->marker(peer, label.number);
-    if (!package.content.bare || !platform::file_exists(marker)) {
-        platform::replace_file(package_folder(arriving_folder(peer), label.number)
-                                   .with_suffix(".PCK")
-                                   .exactly_spelled(),
-                               package.bytes);
-        platform::replace_file(marker, trim(text));
+    const Path file = arriving_package(peer, label.number);
+    if (!package.content.bare || !platform::file_exists(file)) {
+        platform::replace_file(file, package.bytes);
+        // Only the package itself counts for completeness, so the marker needs no flush.
+        platform::write_file(arriving->marker(peer, label.number), trim(text));
     }
 }
 
@@ -185,10 +187,11 @@ void mailfiles_aufteil(Run& run, const PeerFolders& peer, const mailer::Received
     if (!package) {
         return;
     }
-    store(peer, *package, mail.message);
+    // The records may rely on these settings, so they must not be there without them.
     if (run.side == Side::station && package->content.has_settings) {
         keep_settings(run.context, {package->label.sending, mail.absender, package->bytes});
     }
+    store(peer, *package, mail.message);
     // The sender deletes its only copy on this reply, so it comes last.
     if (run.side == Side::head_office || !package->content.bare) {
         mailer::buffer_reply(run.context, acknowledgement_of(run.konto, mail, package->label));
@@ -202,7 +205,7 @@ bool empfang_pruef2(const PeerFolders& peer) {
         return false;
     }
     for (int number = 1; number <= arriving->highest; ++number) {
-        if (!platform::file_exists(arriving->marker(peer, number))) {
+        if (!platform::file_exists(arriving_package(peer, number))) {
             return false;
         }
     }

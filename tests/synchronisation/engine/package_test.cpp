@@ -173,12 +173,14 @@ TEST(Stamps, RiseAndBarOlderSettingsUnlessFarAhead) {
 TEST(Checksum, IsTheCrcOfTheContentWithoutBlanksAndCase) {
     EXPECT_EQ(pruefsumme("1234 56789"), "3421780262");
     Record record(Structure{Field::text("NAME", 9), Field::date("TAG"), Field::number("WERT", 9, 3),
-                            Field::logical("JA"), Field::text("SYNCHROKEY", 5)});
+                            Field::logical("JA"), Field::number("PREIS", 9, 2),
+                            Field::text("SYNCHROKEY", 5)});
     record.set_text("NAME", " Mü l"_1252);
     record.set_number("WERT", -12.499);
+    record.set_number("PREIS", 1234.5);
     record.set_text("SYNCHROKEY", "x");
     EXPECT_EQ(pruefsumme(RecordText::of_content(record.structure()).of(record)),
-              pruefsumme("MÜL..-12,50F"_1252));
+              pruefsumme("MÜL..-12,50F1234,50"_1252));
 }
 
 }  // namespace
