@@ -41,14 +41,9 @@ std::string description(const LogStyle& style, const Error& error) {
                        error.where().line(), procedure_name(error.where().function_name()));
 }
 
-/// Remembers the record, unless it is a repetition.
-bool is_new(ErrorLog& log, const std::string& described) {
-    if (std::ranges::find(log.last_written, described) != log.last_written.end()) {
-        return false;
-    }
+void remember(ErrorLog& log, const std::string& described) {
     log.last_written.push_front(described);
     log.last_written.resize(std::min(log.last_written.size(), remembered_records));
-    return true;
 }
 
 Path log_file(const Context& context) {
@@ -71,9 +66,10 @@ void errhand(Context& context, const Error& error) noexcept {
         }
         const std::string described = description(log.style, error);
         const std::string record = stamp(context) + described;
-        const bool fresh = is_new(log, described);
+        const bool fresh = std::ranges::find(log.last_written, described) == log.last_written.end();
         if (fresh) {
             platform::append_to_file(log_file(context), record);
+            remember(log, described);
         }
         if ((fresh || log.style.shows_repeats) &&
             platform::file_exists(context.drive_c.for_reading("ZODOVEZ.DEV"))) {

@@ -66,11 +66,16 @@ TEST(ErrorLog, ADeveloperSeesTheRecords) {
     }
 }
 
-TEST(ErrorLog, ALogThatCannotBeWrittenStopsNothing) {
+TEST(ErrorLog, ALogThatCannotBeWrittenStopsNothingAndGetsTheRecordLater) {
     test::Site site;
     site.context.log.style.file = "NO\\SUCH.LOG";
-    EXPECT_FALSE(attempt(site.context, [] { throw std::bad_alloc(); }));
+    const auto fail = [&] { return attempt(site.context, [] { throw std::bad_alloc(); }); };
+    EXPECT_FALSE(fail());
     EXPECT_EQ(lasterror(site.context), ErrorNumber::unexpected);
+
+    platform::make_folders(site.context.folder / "NO");
+    fail();
+    EXPECT_EQ(records_in(site), 1U);
 }
 
 }  // namespace
