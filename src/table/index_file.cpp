@@ -88,7 +88,8 @@ void IndexFile::put(Page page, Node node) {
     if (cache_.find(page) != nullptr) {
         throw damage(fmt::format("Die Seite {} gilt als frei und ist belegt.", page));
     }
-    cache_.put(page, std::move(node), Change::added);
+    cache_.put(page, std::move(node),
+               written_end_ && page >= *written_end_ ? Change::appended : Change::added);
     changed_.push_back(page);
 }
 
@@ -104,7 +105,23 @@ void IndexFile::release(Page page) {
     released_.push_back(page);
 }
 
+void IndexFile::grow() {
+    if (!written_end_) {
+        return;
+    }
+    std::ranges::sort(changed_);
+    try {
+        write_pages(Change::appended);
+    } catch (const Error&) {
+        // Other programs take their next page from the file's size.
+        file().truncate(*written_end_);
+        throw;
+    }
+    written_end_.reset();
+}
+
 void IndexFile::commit() {
+    grow();
     std::ranges::sort(changed_);
     write_pages(Change::added);
     write_pages(Change::content);
@@ -138,6 +155,7 @@ void IndexFile::trim_cache() {
 void IndexFile::forget() {
     bookkeeping_.reset();
     end_.reset();
+    written_end_.reset();
     roots_.clear();
     forget_nodes();
     changed_.clear();
@@ -174,6 +192,7 @@ void IndexFile::set_supply(std::uint32_t supply) { bookkeeping().supply = supply
 Page IndexFile::extend(std::size_t bytes) {
     const std::uint64_t start = page_count() * page_size;
     require_room(file(), start + bytes);
+    written_end_ = written_end_.value_or(start);
     end_ = start + bytes;
     return static_cast<Page>(start);
 }

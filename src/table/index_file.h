@@ -51,6 +51,9 @@ public:
 
     bool has_changes() const { return !changed_.empty() || !new_roots_.empty(); }
     bool cache_is_full() const { return cache_.full(); }
+    /// Writes the pages that make the file longer, to which nothing points yet. The rest of a
+    /// commit then needs no more room on the disk.
+    void grow();
     /// Writes the changes, new pages before those that point to them, and raises the counter.
     void commit();
     /// Makes room in a cache that is full and has no changes.
@@ -108,6 +111,8 @@ private:
     Trace trace_;
     std::optional<Bookkeeping> bookkeeping_;
     std::optional<std::uint64_t> end_;
+    /// Where the file ends on the disk, while `end_` lies beyond that.
+    std::optional<std::uint64_t> written_end_;
     std::map<Page, Page> roots_;
     NodeCache cache_;
     std::vector<Page> changed_;

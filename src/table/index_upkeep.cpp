@@ -140,7 +140,7 @@ void Indexes::rebuild_after(const std::function<void()>& move_records) {
     }
     if (structural_) {
         learn_keys(*structural_);
-        structural_->trace().mark_durably();
+        structural_->trace().mark_moving();
     }
     if (stand_alone_) {
         abandon(*stand_alone_);
@@ -161,14 +161,29 @@ void Indexes::learn_keys(const IndexFile& file) {
     }
 }
 
+void Indexes::disown_foreign_tags() {
+    for (Order* order : orders_in(*structural_)) {
+        try {
+            if (order->computable() && !order->confirmed()) {
+                order->disown_if_foreign();
+            }
+        } catch (const Error&) {
+            // A broken tree is what the mending is for.
+        }
+    }
+}
+
 void Indexes::mend_if_needed(IndexFile& file) {
     if (!(is_deferred(file) ? deferred_changes_lost_ : file.trace().marked())) {
         return;
     }
     // The writer did not get as far as raising the counter.
     file.forget();
+    learn_keys(file);
+    if (&file == structural_.get() && !file.trace().marked_moving()) {
+        disown_foreign_tags();
+    }
     if (exclusive() || &file == stand_alone_.get()) {
-        learn_keys(file);
         rebuild(file);
     } else if (!unsound_ && findings(file).empty()) {
         file.commit();

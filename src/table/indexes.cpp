@@ -73,7 +73,7 @@ std::optional<ByteLock> Indexes::lock_for_reading(const Order& order) {
     return order.file().lock(LockKind::shared);
 }
 
-void Indexes::prepare_append() {
+void Indexes::confirm_all_keys() {
     for (const auto& order : orders_) {
         confirm_keys(*order);
     }
@@ -134,6 +134,8 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
         }
         for (IndexFile* file : concerned) {
             if (!is_deferred(*file)) {
+                // Before the record, so that a full disk leaves none without its keys.
+                file->grow();
                 file->trace().mark();
             }
         }

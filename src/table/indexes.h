@@ -41,8 +41,8 @@ public:
     /// `Order::confirm_keys` under that lock.
     void confirm_keys(Order& order);
 
-    /// Throws `index_not_computable` unless every tag can take a new record.
-    void prepare_append();
+    /// Throws `index_not_computable` unless we can compute every tag, and as it is stored.
+    void confirm_all_keys();
     std::vector<KeyChange> keys_for_append(std::string_view staged) const;
     /// Throws `index_not_computable` unless every tag that is concerned can follow.
     std::vector<KeyChange> keys_for_update(const Record& stored, const Record& changed);
@@ -75,6 +75,8 @@ private:
     void list_tags();
     /// Settles how we compute the keys, as far as a tag that may be damaged can tell.
     void learn_keys(const IndexFile& file);
+    /// Keeps the mending after a single write away from the tags that we would fill differently.
+    void disown_foreign_tags();
 
     /// An exclusive table's stand-alone index is only written when the cache is full or the table
     /// is flushed or closed. It needs no trace, since `use_stand_alone` checks it anyway.

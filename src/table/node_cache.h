@@ -11,8 +11,9 @@ namespace zodovez::storage {
 /// The nodes of an index file that are in memory. A node stays where it is until it is dropped.
 class NodeCache {
 public:
-    /// What must be written of a node; each kind includes those before it.
-    enum class Change { none, links, content, added };
+    /// What must be written of a node; each kind includes those before it. A new node has a page
+    /// within the file, or is appended to it.
+    enum class Change { none, links, content, added, appended };
     struct Item {
         Node node;
         Change change = Change::none;

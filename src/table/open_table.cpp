@@ -30,7 +30,7 @@ void OpenTable::require_exclusive() const {
 
 std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> records) {
     require_writable();
-    indexes.prepare_append();
+    indexes.confirm_all_keys();
     std::vector<Record> adapted;
     if (!std::ranges::all_of(records, [&](const Record& record) {
             return record.structure().same_layout(data.structure());

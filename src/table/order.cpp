@@ -8,6 +8,11 @@
 #include "table/tree_builder.h"
 
 namespace zodovez::storage {
+namespace {
+
+constexpr std::string_view other_keys = "Seine Einträge passen nicht zu den Sätzen."_1252;
+
+}  // namespace
 
 Order::Order(const DataFile& data, IndexFile& file, TagDefinition definition)
     : data_(&data),
@@ -21,7 +26,7 @@ Order::Order(const DataFile& data, IndexFile& file, TagDefinition definition)
 
 void Order::require_computable() const {
     if (!computable()) {
-        throw not_computable(keys_.obstacle());
+        throw not_computable(disowned_ ? other_keys : keys_.obstacle());
     }
 }
 
@@ -51,32 +56,40 @@ void Order::confirm_keys() {
         // STR follows a setting of the program that made the tag.
         KeyMaker with_comma(data_->structure(), definition_, ',');
         if (!with_comma.obstacle().empty() || !matches_stored_keys(with_comma)) {
-            throw not_computable("Seine Einträge passen nicht zu den Sätzen."_1252);
+            throw not_computable(other_keys);
         }
         keys_ = std::move(with_comma);
     }
     confirmed_ = true;
 }
 
-/// One mismatch among several is forgiven, as another program may be between a record and its keys.
-bool Order::matches_stored_keys(const KeyMaker& keys) const {
+void Order::disown_if_foreign() {
+    disowned_ = disowned_ || sample(keys_).with_other_keys.size() > 1;
+}
+
+Order::Sample Order::sample(const KeyMaker& keys) const {
     constexpr std::size_t per_end = 4;
-    const std::string highest(definition_.key_length, '\xFF');
-    std::size_t tried = 0;
-    std::vector<RecordNumber> mismatches;
+    Sample found;
     const auto try_entry = [&](Entry entry) {
-        if ((!data_->has(entry.record) || keys.key_of(data_->read(entry.record)) != entry.key) &&
-            (mismatches.empty() || mismatches.front() != entry.record)) {
-            mismatches.push_back(entry.record);
+        if (!data_->has(entry.record)) {
+            found.missing.insert(entry.record);
+        } else if (keys.key_of(data_->read(entry.record)) != entry.key) {
+            found.with_other_keys.insert(entry.record);
         }
-        return ++tried % per_end != 0;
+        return ++found.entries % per_end != 0;
     };
     tree().scan({}, Direction::forward, try_entry);
-    const bool several = tried > 1;
-    if (tried == per_end) {
+    if (found.entries == per_end) {
+        const std::string highest(definition_.key_length, '\xFF');
         tree().scan({highest, no_page}, Direction::backward, try_entry);
     }
-    return mismatches.size() <= (several ? 1 : 0);
+    return found;
+}
+
+/// One mismatch among several is forgiven, as another program may be between a record and its keys.
+bool Order::matches_stored_keys(const KeyMaker& keys) const {
+    const Sample found = sample(keys);
+    return found.with_other_keys.size() + found.missing.size() <= (found.entries > 1 ? 1 : 0);
 }
 
 void Order::enter(Entry entry) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "table/data_file.h"
 #include "table/key_maker.h"
@@ -19,7 +19,7 @@ public:
     const TagDefinition& definition() const { return definition_; }
     IndexFile& file() const { return *file_; }
     const KeyMaker& keys() const { return keys_; }
-    bool computable() const { return keys_.obstacle().empty(); }
+    bool computable() const { return keys_.obstacle().empty() && !disowned_; }
     bool confirmed() const { return confirmed_; }
 
     // These throw `index_not_computable`.
@@ -31,6 +31,10 @@ public:
     /// Makes sure, once, that we compute the keys as they are stored, by trying a few.
     void confirm_keys();
 
+    /// Takes the tag for one that we cannot compute, if several records have other keys in it than
+    /// we would give them. No write that was broken off explains that.
+    void disown_if_foreign();
+
     /// Throws `duplicate_key` when the tag allows a key only once and has it.
     void enter(Entry entry);
     void withdraw(Entry entry);
@@ -41,8 +45,16 @@ public:
     void rebuilt_at(Page header);
 
 private:
+    /// How a few entries from both ends of the tree compare with their records.
+    struct Sample {
+        std::size_t entries = 0;
+        std::set<RecordNumber> with_other_keys;
+        std::set<RecordNumber> missing;
+    };
+
     Error not_computable(std::string_view reason) const;
     Error duplicate(RecordNumber record) const;
+    Sample sample(const KeyMaker& keys) const;
     bool matches_stored_keys(const KeyMaker& keys) const;
 
     const DataFile* data_;
@@ -50,6 +62,7 @@ private:
     TagDefinition definition_;
     KeyMaker keys_;
     bool confirmed_ = false;
+    bool disowned_ = false;
 };
 
 }  // namespace zodovez::storage

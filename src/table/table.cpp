@@ -197,6 +197,7 @@ void Table::reindex() {
 
 void Table::pack() {
     table_->require_exclusive();
+    table_->indexes.confirm_all_keys();
     table_->indexes.rebuild_after([this] { table_->data.pack(); });
 }
 

@@ -3,23 +3,13 @@
 #include "platform/file_system.h"
 
 namespace zodovez::storage {
-namespace {
-
-constexpr std::string_view writing = "1";
-constexpr std::string_view at_rest = "0";
-
-bool is_marked(const File& file) { return read_bytes(file, 0, 1) == writing; }
-
-}  // namespace
 
 Trace::Trace(const Path& index) : path_(working_file(index, ".TRC")) {}
 
 bool Trace::exists() const { return platform::file_exists(path_); }
 
-bool Trace::marked() { return is_marked(file()); }
-
-void Trace::mark_durably() {
-    mark();
+void Trace::mark_moving() {
+    write(State::moving);
     file().flush();
     platform::flush_folder(path_.parent());
 }
@@ -27,10 +17,17 @@ void Trace::mark_durably() {
 void Trace::withdraw() {
     file_.reset();
     auto alone = File::try_open(path_, Access::exclusive);
-    if (alone && !is_marked(*alone)) {
+    if (alone && state_of(*alone) == State::at_rest) {
         alone.reset();
         platform::remove_file(path_);
     }
+}
+
+Trace::State Trace::state_of(const File& file) {
+    char byte = 0;
+    file.read(0, {&byte, 1});
+    const auto state = static_cast<State>(byte);
+    return state == State::writing || state == State::moving ? state : State::at_rest;
 }
 
 File& Trace::file() {
@@ -40,6 +37,6 @@ File& Trace::file() {
     return *file_;
 }
 
-void Trace::write(bool marked) { file().write(0, marked ? writing : at_rest); }
+void Trace::write(State state) { file().write(0, std::string(1, static_cast<char>(state))); }
 
 }  // namespace zodovez::storage

@@ -18,17 +18,21 @@ public:
     bool exists() const;
     bool in_use() const { return file_.has_value(); }
     /// Creates the file.
-    bool marked();
-    void mark() { write(true); }
-    /// For work that puts a part of its changes on the disk before the rest is written.
-    void mark_durably();
-    void clear() { write(false); }
+    bool marked() { return state_of(file()) != State::at_rest; }
+    void mark() { write(State::writing); }
+    /// For work that renumbers the records, and puts them on the disk before their tags.
+    void mark_moving();
+    bool marked_moving() { return state_of(file()) == State::moving; }
+    void clear() { write(State::at_rest); }
     /// Closes the file, and removes it unless it is marked or other writers have it open.
     void withdraw();
 
 private:
+    enum class State : char { at_rest = '0', writing = '1', moving = '2' };
+
+    static State state_of(const File& file);
     File& file();
-    void write(bool marked);
+    void write(State state);
 
     Path path_;
     std::optional<File> file_;

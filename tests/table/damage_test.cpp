@@ -96,6 +96,8 @@ TEST_F(DamagedTable, ATagThatWeCannotComputeRefusesWhatConcernsItBeforeAByteChan
         create();
         patch(index_, "UPPER(NR)", expression);
         const auto before = contents_of(path_);
+        EXPECT_EQ(error_of([&] { Table::open(path_, Access::exclusive).pack(); }),
+                  ErrorNumber::index_not_computable);
         Table table = Table::open(path_, Access::shared);
         const std::function<void()> writes[] = {
             [&] { table.append(part(table, "3", 0, "neu")); },

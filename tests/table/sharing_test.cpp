@@ -195,13 +195,18 @@ TEST_F(SharedTable, ADeadWriterThatLeftTheTagsRightStopsNobody) {
 }
 
 TEST_F(SharedTable, MendingLeavesTagsAloneThatWeCannotCompute) {
-    create();
-    interrupt_an_append();
-    patch(folder_ / "PARTS.CDX", "UPPER", "KLANG");
-    const Table table = open();
-    EXPECT_EQ(table.tags().size(), 3);
-    EXPECT_TRUE(table.find(*table.find_tag("NR"), "3"));
-    EXPECT_THAT(table.check_indexes(), IsEmpty());
+    // One function that we do not know, and one that does not give the stored keys.
+    for (const std::string_view expression : {"KLANG(NR)", "\"x\"+NR   "}) {
+        create();
+        interrupt_an_append();
+        patch(folder_ / "PARTS.CDX", "UPPER(NR)", expression);
+        Table table = open();
+        EXPECT_EQ(table.tags().size(), 3);
+        EXPECT_TRUE(table.find(*table.find_tag("NR"), "3"));
+        EXPECT_TRUE(table.update(3, [](Record& record) { record.set_number("PREIS", 9); }));
+        EXPECT_EQ(error_of([&] { table.remove(1); }), ErrorNumber::index_not_computable)
+            << expression;
+    }
 }
 
 }  // namespace
