@@ -76,10 +76,11 @@ void Network::run(std::string_view names) {
 }
 
 void Network::configure(char station, const std::function<void(Record&)>& change) {
-    table('H', "HOSTSET.DBF").update(static_cast<RecordNumber>(station - 'A' + 1), [&](Record& row) {
-        change(row);
-        modify_setupkern(row);
-    });
+    table('H', "HOSTSET.DBF")
+        .update(static_cast<RecordNumber>(station - 'A' + 1), [&](Record& row) {
+            change(row);
+            modify_setupkern(row);
+        });
 }
 
 void Network::edit(char name, int customer, std::string_view note) {
@@ -87,7 +88,8 @@ void Network::edit(char name, int customer, std::string_view note) {
     Record record = sample::invented_record(customers, static_cast<std::size_t>(customer));
     record.set_text("KUNDNR", std::to_string(customer));
     record.set_text("NOTIZEN", note);
-    if (const auto twin = customers.find(*customers.find_tag("EINMALID"), record.text("EINMALID"))) {
+    if (const auto twin =
+            customers.find(*customers.find_tag("EINMALID"), record.text("EINMALID"))) {
         customers.update(twin->position(), [&](Record& row) { row.set_text("NOTIZEN", note); });
     } else {
         customers.append(record);
