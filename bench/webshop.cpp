@@ -25,7 +25,7 @@ void add_old_orders(test::ShopSite& site, std::size_t count) {
     Table orders = site.hold(webshop::orderdbf);
     orders.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        webshop::append_row(orders, order);
+        append_row(orders, order);
     }
 }
 

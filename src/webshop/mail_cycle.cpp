@@ -22,26 +22,18 @@ using namespace std::chrono_literals;
 
 constexpr int most_passes = 101;
 constexpr int status_attempts = 3;
-constexpr auto mailer_poll = 50ms;
-constexpr auto longest_mailer_start = 11s;
 
 void start_mailer(Context& context) {
     if (mailer::runmailer(context)) {
         // The launcher only knows of the program started last, so the companion must wait for this.
-        for (auto waited = 0ms; waited < longest_mailer_start && !mailer::istmaileran(context) &&
-                                context.launcher.last_started_runs();
-             waited += mailer_poll) {
-            wait_for_others(context, mailer_poll);
-        }
+        mailer::wait_for_mailer_start(context);
     }
     start_companion(context, "WEXOMAIL.EXE");
 }
 
 void wait_for_mailer(Context& context) {
     warte(context, 3);
-    while (mailer::istmaileran(context)) {
-        wait_for_others(context, mailer_poll);
-    }
+    mailer::wait_for_mailer_end(context);
 }
 
 void fetch(Shop& shop) {
@@ -119,17 +111,13 @@ bool fetch_and_book(Shop& shop) {
     Context& context = shop.context;
     shop.neworder = false;
     attempt(context, [&] { fetch(shop); });
+    attempt(context, [&] { drop_stale_intake_note(context); });
 
     Pass pass;
-    lasterror(context, true);
     const bool mail_came = mailer::inbox_has_mail(context, mailerkontoname);
     if (mail_came) {
         attempt(context, [&] { pass = read_inbox(shop); });
     } else {
-        // An inbox that could not be looked into may still hold the mail of the note.
-        if (lasterror(context) == ErrorNumber::none) {
-            drop_intake_note(context);
-        }
         report_empty_inbox(shop);
     }
     if (!pass.settings_refused) {

@@ -1,14 +1,11 @@
 #include "webshop/tables.h"
 
-#include "base/error.h"
-#include "base/text.h"
+#include <fmt/format.h>
+
+#include <cstdint>
 
 namespace zodovez::webshop {
 namespace {
-
-Error locked(const Table& table) {
-    return {ErrorNumber::locked, concat("Die Datei '", table.path().text(), "' ist gesperrt.")};
-}
 
 bool has_deleted_rows(const Table& table) {
     for (const Record& row : table.records(Deleted::shown)) {
@@ -28,23 +25,17 @@ Record first_row(const Table& table) {
 
 bool is_new_order(const Record& order) { return order.trimmed("STATUS").empty(); }
 
-void append_row(Table& table, const Record& row) {
-    if (!table.append(row)) {
-        throw locked(table);
+std::string fingerprint(const Record& row, std::initializer_list<std::string_view> fields) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const std::string_view field : fields) {
+        for (const char c : row.text(field)) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+        }
     }
+    return fmt::format("{:016X}", hash);
 }
 
-void update_row(Table& table, RecordNumber position, const std::function<void(Record&)>& change) {
-    if (!table.update(position, change)) {
-        throw locked(table);
-    }
-}
-
-void remove_row(Table& table, RecordNumber position) {
-    if (!table.remove(position)) {
-        throw locked(table);
-    }
-}
+std::string fingerprint(const Record& order) { return fingerprint(order, {"MAILINHALT"}); }
 
 void store_row(Table& table, const Record& row) {
     update_row(table, row.position(), [&](Record& stored) { stored = row; });

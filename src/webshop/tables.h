@@ -1,8 +1,11 @@
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "common/context.h"
+#include "table/rows.h"
 #include "table/table.h"
 
 // The invoicing application's tables that orderpost works with. It makes none of them.
@@ -22,10 +25,10 @@ Record first_row(const Table& table);
 /// Whether the order still waits to be booked.
 bool is_new_order(const Record& order);
 
-/// These throw `locked` where the table would refuse.
-void append_row(Table& table, const Record& row);
-void update_row(Table& table, RecordNumber position, const std::function<void(Record&)>& change);
-void remove_row(Table& table, RecordNumber position);
+/// Sixteen hexadecimal digits by which a row is known again: FNV-1a over these fields.
+std::string fingerprint(const Record& row, std::initializer_list<std::string_view> fields);
+/// That of an order's mail, which no step of the booking changes.
+std::string fingerprint(const Record& order);
 
 /// Puts a changed copy of a row in the place of that row, in one write.
 void store_row(Table& table, const Record& row);

@@ -29,6 +29,13 @@ void RecordingUi::warn(std::string_view title, std::string_view text) {
     warnings.emplace_back(text);
 }
 
+void RecordingUi::repaint() {
+    ++repaints;
+    if (after_repaint) {
+        after_repaint();
+    }
+}
+
 bool RecordingUi::ask(std::string_view title, std::string_view text) {
     titles.emplace_back(title);
     questions.emplace_back(text);

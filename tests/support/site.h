@@ -31,12 +31,14 @@ public:
     bool ask(std::string_view title, std::string_view text) override;
     void show_status(std::string_view text) override { status.emplace_back(text); }
     void show_details(std::string_view text) override { details.emplace_back(text); }
-    void repaint() override { ++repaints; }
+    void repaint() override;
 
     std::vector<std::string> titles, warnings, questions, status, details;
     /// The answers to the coming questions; yes when there is none left.
     std::deque<bool> answers;
     std::size_t repaints = 0;
+    /// Lets the world move on in the middle of long work.
+    std::function<void()> after_repaint;
 };
 
 /// Starts nothing, but lets the test play the started program.

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "base/text.h"
 #include "mailer/queue/queue.h"
 #include "platform/file_system.h"
@@ -88,6 +90,44 @@ TEST_F(Booking, AFloodOfTheLatestDayKeepsItsSecondAndThirdOrder) {
     EXPECT_EQ(join(orders("NAME"), ""), "ABCDFGHIJMNOP");
     EXPECT_EQ(hold(orderdbf).record_count(), 13U);
     EXPECT_THAT(logged(), AllOf(HasSubstr("von 'E'"), HasSubstr("von 'K'"), HasSubstr("von 'L'")));
+}
+
+/// Books twin orders of one client with these names, and breaks off when so many have been removed.
+void interrupt_flood(test::ShopSite& site, std::string_view names, std::size_t removed) {
+    for (const char name : names) {
+        site.add_order({{"NAME", {name}}, {"REMOTE", "1"}, {"BROWSER", "b"}, {"MAILINHALT", "x"}});
+    }
+    site.ui.after_repaint = [&] {
+        if (split(site.logged(), "wurde entfernt").size() > removed) {
+            throw std::runtime_error("Stromausfall");
+        }
+    };
+    site.cycle();
+    site.ui.after_repaint = {};
+    ASSERT_EQ(site.orders().size(), names.size() - removed);
+    site.restart();
+}
+
+TEST(InterruptedFloodFilter, IsFinishedAndThenCountsLaterOrdersAnew) {
+    for (const std::size_t removed : {1, 2, 3}) {
+        test::ShopSite site;
+        interrupt_flood(site, "ABCDE", removed);
+        site.add_order({{"NAME", "F"}, {"REMOTE", "1"}, {"BROWSER", "b"}, {"MAILINHALT", "x"}});
+        site.cycle();
+        EXPECT_EQ(join(site.orders("NAME"), ""), "BCF") << removed;
+        EXPECT_EQ(site.read("STATUS.TXT"), "0/3");
+        EXPECT_FALSE(site.has("FLOOD.DAT"));
+    }
+}
+
+TEST(InterruptedFloodFilter, TakesNoTwinThatAPackHasMovedIntoANotedPlace) {
+    test::ShopSite site;
+    interrupt_flood(site, "ABCD", 2);
+    site.hold(orderdbf).pack();
+    site.add_order({{"NAME", "E"}, {"MAILINHALT", "x"}});
+    site.add_order({{"NAME", "F"}, {"MAILINHALT", "x"}});
+    site.cycle();
+    EXPECT_EQ(join(site.orders("NAME"), ""), "BCEF");
 }
 
 TEST_F(Booking, InHouseModeRemovesForeignAndImplausibleOrders) {

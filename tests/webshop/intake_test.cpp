@@ -230,6 +230,30 @@ TEST_F(Intake, AnInterruptedOrderIsFinishedAndItsTwinIsAnOrderOfItsOwn) {
     EXPECT_THAT(archive("STATUS"), ElementsAre("OK", "OK"));
 }
 
+TEST_F(Intake, AnInterruptedOrderIsKnownAgainWhenItsTextComesOutOtherwise) {
+    receive(sample::plain_order_mail());
+    {
+        Table busy_archive = hold(archive_table, Access::shared);
+        const auto lock = busy_archive.lock_table();
+        cycle();
+    }
+    Table inbox = hold("MAILIN.DBF", Access::shared);
+    update_row(inbox, 1,
+               [](Record& row) { row.set_text("MESSAGE", row.text("MESSAGE") + "14:05"); });
+    cycle();
+    EXPECT_THAT(orders("STATUS"), ElementsAre("5"));
+    EXPECT_THAT(archive("STATUS"), ElementsAre("OK"));
+}
+
+TEST_F(Intake, TheNoteOfAMailThatIsGoneDoesNotHoldUpTheBooking) {
+    platform::write_file(*this / "INTAKE.DAT", "4F0C2A9B\r\narchive=0\r\n");
+    add_order();
+    receive(stranger);
+    const Table held = hold(archive_table);
+    cycle();
+    EXPECT_THAT(orders("STATUS"), ElementsAre("5"));
+}
+
 TEST_F(Intake, AMailThatOnlyHadToLeaveTheInboxIsNotHandledAgain) {
     ASSERT_TRUE(lade_setup2(*shop));
     for (const ShopMail& mail : {sample::plain_order_mail(), stranger}) {

@@ -63,6 +63,18 @@ void pack_if_worthwhile(const Path& path) {
     }
 }
 
+bool is_sound(Record row) {
+    try {
+        row.load_memos();
+        return true;
+    } catch (const Error& error) {
+        if (error.number() != ErrorNumber::memo_damaged) {
+            throw;
+        }
+        return false;
+    }
+}
+
 }  // namespace
 
 bool inbox_has_mail(Context& context, std::string_view account) {
@@ -81,6 +93,20 @@ bool inbox_has_mail(Context& context, std::string_view account) {
         }
     });
     return found;
+}
+
+bool inbox_holds(Context& context, std::string_view id) {
+    const auto lock = lock_inbox(context);
+    if (!inbox_exists(context.folder)) {
+        return false;
+    }
+    const Table inbox = open_inbox(context);
+    for (const Record& row : inbox.records()) {
+        if (row.trimmed("MAILID") == id) {
+            return is_sound(row);
+        }
+    }
+    return false;
 }
 
 Inbox::Inbox(Context& context, std::string_view account) : context_(context), account_(account) {}

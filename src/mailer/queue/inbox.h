@@ -15,6 +15,10 @@ namespace zodovez::mailer {
 /// Whether the inbox holds mail for the account, or mail that names no account.
 bool inbox_has_mail(Context& context, std::string_view account);
 
+/// Whether the mail of that id is still in the inbox, and sound enough to be given again. Throws
+/// when that cannot be found out.
+bool inbox_holds(Context& context, std::string_view id);
+
 /// One pass over an account's mail in the inbox MAILIN.DBF.
 class Inbox {
 public:

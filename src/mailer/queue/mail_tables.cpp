@@ -32,12 +32,6 @@ std::optional<Table> open_once(Context& context, const Path& path, const Structu
     return Table::open_or_create(path, structure, Access::shared);
 }
 
-void require_lock(bool granted, const Table& table) {
-    if (!granted) {
-        throw Error(ErrorNumber::locked, table.path().name() + " ist gesperrt.");
-    }
-}
-
 bool remove_even_if_read_only(const Path& file) {
     platform::set_read_only(file, false);
     return platform::remove_file(file);
@@ -75,18 +69,6 @@ Table open_or_renew(Context& context, std::string_view name, const Structure& st
                     concat(name, " wird von einem anderen Programm benutzt."));
     }
     return std::move(*table);
-}
-
-void append_row(Table& table, const Record& row) {
-    require_lock(table.append(row).has_value(), table);
-}
-
-void update_row(Table& table, RecordNumber position, const std::function<void(Record&)>& change) {
-    require_lock(table.update(position, change), table);
-}
-
-void remove_row(Table& table, RecordNumber position) {
-    require_lock(table.remove(position), table);
 }
 
 bool is_for(const Record& row, std::string_view account) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/context.h"
+#include "table/rows.h"
 #include "table/table.h"
 
 // What the tables of the mail module have in common. Callers hold the table's `MailLock`.
@@ -31,11 +32,6 @@ std::optional<Table> try_open_or_renew(Context& context, std::string_view name,
                                        const Structure& structure);
 /// Throws `access_denied` when the table stays in use.
 Table open_or_renew(Context& context, std::string_view name, const Structure& structure);
-
-/// These throw `locked` when the table or the row stays locked.
-void append_row(Table& table, const Record& row);
-void update_row(Table& table, RecordNumber position, const std::function<void(Record&)>& change);
-void remove_row(Table& table, RecordNumber position);
 
 /// Whether the row belongs to the account, or names none.
 bool is_for(const Record& row, std::string_view account);

@@ -42,17 +42,25 @@ bool runmailer(Context& context) {
     return attempt(context, [&] { context.launcher.start(program, context.folder); });
 }
 
-void warte_auf_mailer(Context& context) {
-    intern_meldung(context, "[300] Warte auf Mailer...");
+void wait_for_mailer_start(Context& context) {
     for (auto left = patience_for_start;
          left.count() > 0 && !istmaileran(context) && context.launcher.last_started_runs();
          left -= between_probes) {
         wait_for_others(context, between_probes);
     }
-    intern_meldung(context, "[301] Warte auf Mailerende...");
+}
+
+void wait_for_mailer_end(Context& context) {
     while (istmaileran(context)) {
         wait_for_others(context, between_probes);
     }
+}
+
+void warte_auf_mailer(Context& context) {
+    intern_meldung(context, "[300] Warte auf Mailer...");
+    wait_for_mailer_start(context);
+    intern_meldung(context, "[301] Warte auf Mailerende...");
+    wait_for_mailer_end(context);
     intern_meldung(context, "[301]");
 }
 

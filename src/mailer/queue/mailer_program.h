@@ -15,8 +15,12 @@ bool istmaileran(Context& context);
 /// Starts the mailer, unless it runs; true when it was started. Warns when it is missing.
 bool runmailer(Context& context);
 
-/// Waits for the mailer to start, for about eleven seconds at most, and then to end. A mailer that
-/// we started and that has ended already costs no wait.
+/// Waits until the mailer that we started answers, for about eleven seconds at most. One that has
+/// ended already costs no wait.
+void wait_for_mailer_start(Context& context);
+void wait_for_mailer_end(Context& context);
+
+/// Both waits, with their messages in the Details line.
 void warte_auf_mailer(Context& context);
 
 }  // namespace zodovez::mailer

@@ -28,18 +28,27 @@ std::optional<Record> ArticleCatalogue::by_number(std::string_view number) {
 
 std::optional<Record> ArticleCatalogue::by_description(std::string_view description) {
     const std::string wanted = upper(description);
-    const std::string key = wanted.substr(0, kept_characters);
+    auto known = descriptions_.find(wanted);
+    if (known == descriptions_.end()) {
+        known = descriptions_.emplace(wanted, first_beginning_with(wanted)).first;
+    }
+    return known->second ? std::optional(table_.read(*known->second)) : std::nullopt;
+}
+
+std::optional<RecordNumber> ArticleCatalogue::first_beginning_with(const std::string& capitals) {
+    const std::string key = capitals.substr(0, kept_characters);
     const auto& beginnings = text_beginnings();
     std::optional<RecordNumber> first;
     for (auto candidate = std::ranges::lower_bound(beginnings, TextBeginning(key, 0));
          candidate != beginnings.end() && candidate->first.starts_with(key); ++candidate) {
         const RecordNumber position = candidate->second;
         if ((!first || position < *first) &&
-            upper(table_.read(position).text("ARTZEILE1")).starts_with(wanted)) {
+            (key == capitals ||
+             upper(table_.read(position).text("ARTZEILE1")).starts_with(capitals))) {
             first = position;
         }
     }
-    return first ? std::optional(table_.read(*first)) : std::nullopt;
+    return first;
 }
 
 const std::vector<ArticleCatalogue::TextBeginning>& ArticleCatalogue::text_beginnings() {

@@ -26,6 +26,7 @@ private:
     /// The first characters of an article's text, in capitals, and where the article stands.
     using TextBeginning = std::pair<std::string, RecordNumber>;
 
+    std::optional<RecordNumber> first_beginning_with(const std::string& capitals);
     const std::vector<TextBeginning>& text_beginnings();
 
     Context& context_;
@@ -33,6 +34,8 @@ private:
     std::unordered_map<std::string, RecordNumber> numbers_;
     /// Sorted. Made when first needed, since that reads every memo.
     std::optional<std::vector<TextBeginning>> text_beginnings_;
+    /// A short description fits much of the table, and a mail can repeat it without end.
+    std::unordered_map<std::string, std::optional<RecordNumber>> descriptions_;
 };
 
 }  // namespace zodovez::webshop

@@ -162,7 +162,8 @@ bool has_new_order(const Table& orders) {
 }  // namespace
 
 bool booking_is_due(Context& context) {
-    if (platform::file_exists(BookingNote::path(context))) {
+    if (platform::file_exists(BookingNote::path(context)) ||
+        platform::file_exists(flood_note(context))) {
         return true;
     }
     const auto orders = Table::try_open(context.folder / orderdbf, Access::read_only);

@@ -6,8 +6,11 @@
 #include <array>
 #include <map>
 
+#include "base/decimal.h"
 #include "base/text.h"
+#include "common/files.h"
 #include "common/messages.h"
+#include "platform/file_system.h"
 #include "webshop/tables.h"
 #include "webshop/words.h"
 
@@ -60,6 +63,62 @@ std::map<std::pair<std::string, std::string>, std::vector<RecordNumber>> clients
     return clients;
 }
 
+std::vector<RecordNumber> surplus_of_floods(const Table& orders) {
+    std::vector<RecordNumber> surplus;
+    for (const auto& [client, positions] : clients_of_latest_day(orders)) {
+        if (positions.size() > most_orders_of_a_client) {
+            surplus.insert(surplus.end(), positions.begin() + most_orders_of_a_client,
+                           positions.end());
+            // Last, so that without the note no order can move up into its place and go too.
+            surplus.push_back(positions.front());
+        }
+    }
+    return surplus;
+}
+
+void note_surplus(Context& context, const Table& orders, const std::vector<RecordNumber>& surplus) {
+    std::string note;
+    for (const RecordNumber position : surplus) {
+        note += fmt::format("{}={};", position, fingerprint(orders.read(position)));
+    }
+    platform::replace_file(flood_note(context), note);
+}
+
+/// What an interrupted call meant to remove. Nothing unless the first of those orders stands
+/// deleted in its place: otherwise none has gone yet, or a pack has moved the rows.
+std::vector<RecordNumber> noted_surplus(Context& context, const Table& orders) {
+    const std::string note = platform::read_file_if_present(flood_note(context));
+    std::vector<RecordNumber> surplus;
+    for (std::string_view rest = note; !rest.empty();) {
+        const std::string_view entry = take_piece(rest, ";");
+        const std::int64_t position = parse_digits(before(entry, "=")).value_or(0);
+        if (position < 1 || position > orders.record_count()) {
+            return {};
+        }
+        const Record order = orders.read(static_cast<RecordNumber>(position));
+        if (fingerprint(order) != after(entry, "=") || (surplus.empty() && !order.deleted())) {
+            return {};
+        }
+        surplus.push_back(order.position());
+    }
+    return surplus;
+}
+
+void remove_surplus(Context& context, Table& orders, const std::vector<RecordNumber>& surplus) {
+    for (const RecordNumber position : surplus) {
+        if (!orders.read(position).deleted()) {
+            remove_order(context, orders, position,
+                         "mehr als drei Bestellungen desselben Rechners an einem Tag.");
+        }
+        // The note counts only with this mark, so no other may reach the disk before it.
+        if (position == surplus.front()) {
+            orders.flush();
+        }
+        context.ui.repaint();
+    }
+    orders.flush();
+}
+
 bool is_unwanted(const Record& order, std::string_view country) {
     const std::string town = upper(order.trimmed("ORT"));
     const std::string postcode = order.trimmed("PLZ");
@@ -90,18 +149,17 @@ void remove_floods(Shop& shop, Table& orders) {
         rewrite(orders, order, date, datum_konv(context, order.text(date)));
         context.ui.repaint();
     }
-    constexpr std::string_view reason =
-        "mehr als drei Bestellungen desselben Rechners an einem Tag.";
-    for (const auto& [client, positions] : clients_of_latest_day(orders)) {
-        if (positions.size() > most_orders_of_a_client) {
-            for (std::size_t i = most_orders_of_a_client; i < positions.size(); ++i) {
-                remove_order(context, orders, positions[i], reason);
-            }
-            remove_order(context, orders, positions.front(), reason);
-        }
+    // Half a flood looks like none, or like one that begins with another order.
+    remove_surplus(context, orders, noted_surplus(context, orders));
+    if (const auto surplus = surplus_of_floods(orders); !surplus.empty()) {
+        note_surplus(context, orders, surplus);
+        remove_surplus(context, orders, surplus);
     }
     pack_if_needed(context, orders);
+    delete_file(context, flood_note(context));
 }
+
+Path flood_note(const Context& context) { return context.folder / "FLOOD.DAT"; }
 
 void remove_unwanted_countries(Shop& shop, Table& orders) {
     Context& context = shop.context;

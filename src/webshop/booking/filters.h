@@ -14,8 +14,11 @@ namespace zodovez::webshop {
 std::string datum_konv(Context& context, std::string_view date);
 
 /// Normalises all dates. Of four or more orders from one client on the latest day, only the second
-/// and the third stay.
+/// and the third stay, also when an earlier call was interrupted between two of them.
 void remove_floods(Shop& shop, Table& orders);
+
+/// FLOOD.DAT, which names the orders that `remove_floods` is removing.
+Path flood_note(const Context& context);
 
 /// Removes the orders from outside the home market and those with implausible addresses.
 void remove_unwanted_countries(Shop& shop, Table& orders);

@@ -2,6 +2,8 @@
 
 #include "base/text.h"
 #include "common/files.h"
+#include "mailer/queue/mail_lock.h"
+#include "mailer/queue/mail_tables.h"
 #include "webshop/booking/order_numbers.h"
 #include "webshop/outgoing_mail.h"
 #include "webshop/tables.h"
@@ -56,7 +58,9 @@ void order_check(Shop& shop) {
 
 void delete_oldmail(Context& context) {
     protokoll_write(context, "FUNCTION: DELETE_OLDMAIL");
-    if (auto journal = Table::try_open(context.folder / "POSTOUT.DBF", Access::exclusive)) {
+    // Another program that found the journal in use would send its mail unwatched.
+    const auto turn = mailer::MailLock::take(context.folder, mailer::MailLock::On::outbox);
+    if (auto journal = Table::try_open(context.folder / mailer::journal_name, Access::exclusive)) {
         pack_if_needed(context, *journal);
     }
 }

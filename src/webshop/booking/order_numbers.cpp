@@ -1,7 +1,5 @@
 #include "webshop/booking/order_numbers.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "base/decimal.h"
@@ -9,6 +7,7 @@
 #include "common/messages.h"
 #include "platform/file_system.h"
 #include "webshop/numbers.h"
+#include "webshop/tables.h"
 
 namespace zodovez::webshop {
 namespace {
@@ -21,15 +20,6 @@ Path list_path(const Context& context) { return context.folder / "NUMMERN.TXT"; 
 std::optional<std::size_t> value_of(std::string_view number) {
     return number.size() == digits ? std::optional<std::size_t>(parse_digits(number))
                                    : std::nullopt;
-}
-
-/// FNV-1a over the order's mail, which no step of the booking changes.
-std::string fingerprint(const Record& order) {
-    std::uint64_t hash = 0xCBF29CE484222325;
-    for (const char c : order.text("MAILINHALT")) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3;
-    }
-    return fmt::format("{:016X}", hash);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "common/messages.h"
 #include "mailer/queue/inbox.h"
 #include "mailer/queue/mailer_program.h"
-#include "mailer/queue/queue.h"
 #include "mailer/queue/reply_buffer.h"
 #include "webshop/intake/intake_note.h"
 #include "webshop/intake/mail_handler.h"
@@ -26,16 +25,10 @@ bool take(Context& context, MailHandler& handler, mailer::Inbox& inbox, mailer::
 /// True when the mail was found and has left the inbox now.
 bool finish_interrupted(Context& context, MailHandler& handler, const std::string& id) {
     mailer::Inbox inbox(context, mailerkontoname);
-    bool saw_others = false;
     while (auto mail = inbox.lese_mail()) {
         if (mail->id == id) {
             return take(context, handler, inbox, std::move(*mail));
         }
-        saw_others = true;
-    }
-    // An inbox that cannot be read just now looks like one without the mail.
-    if (saw_others && !mailer::istmaileran(context) && !mailer::queue_exists(context)) {
-        drop_intake_note(context);
     }
     return false;
 }

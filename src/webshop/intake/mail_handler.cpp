@@ -24,21 +24,6 @@ bool mentions(std::string_view text, std::string_view part) {
     return !trim(part).empty() && contains_ignoring_case(text, trim(part));
 }
 
-/// How many rows at the end of the table agree with `row` in these fields. Unlike the number of
-/// records, this tells whether a row was appended even if the table has been packed since.
-std::int64_t copies_at_end(const Table& table, const Record& row,
-                           std::initializer_list<std::string_view> fields) {
-    std::int64_t copies = 0;
-    for (RecordNumber position = table.record_count(); position > 0; --position, ++copies) {
-        const Record stored = table.read(position);
-        if (!std::ranges::all_of(
-                fields, [&](auto field) { return stored.text(field) == row.text(field); })) {
-            break;
-        }
-    }
-    return copies;
-}
-
 Record archive_row(const Table& archive, const PreparedMail& mail, const DateTime& now) {
     Record row = archive.blank_record();
     row.set_date("DATUM", now.date);
@@ -123,9 +108,7 @@ void MailHandler::handle(mailer::ReceivedMail received) {
     }
     // The archive comes last, so that it never calls a mail handled that is not.
     row.set_text("STATUS", handled ? "OK" : "");
-    note.once(archive_step, copies_at_end(archive_, row, {"ABSENDER", "BETREFF", "NACHRICHT"}),
-              [&] { append_row(archive_, row); });
-    archive_.flush();
+    note.append_once(archive_step, archive_, row, {"ABSENDER", "BETREFF", "NACHRICHT"});
 }
 
 bool MailHandler::act_on(const PreparedMail& mail, IntakeNote& note) {
@@ -162,9 +145,7 @@ bool MailHandler::take_order(const PreparedMail& mail, IntakeNote& note) {
     if (!order) {
         return false;
     }
-    note.once("order", copies_at_end(desk.orders, *order, {"SERVERMAIL", "MAILINHALT"}),
-              [&] { append_row(desk.orders, *order); });
-    desk.orders.flush();
+    note.append_once("order", desk.orders, *order, {"SERVERMAIL", "MAILINHALT"});
     return true;
 }
 

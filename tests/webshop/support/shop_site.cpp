@@ -48,7 +48,7 @@ void ShopSite::receive(const sample::ShopMail& mail, std::string attachments) {
 
 void ShopSite::configure(const std::function<void(Record&)>& change) {
     Table settings = hold(webshop::setup2dbf);
-    webshop::update_row(settings, 1, change);
+    update_row(settings, 1, change);
 }
 
 void ShopSite::add_order(const FieldTexts& changes) {
@@ -68,7 +68,7 @@ void ShopSite::add_order(const FieldTexts& changes) {
             order.set_text(field, text);
         }
     }
-    webshop::append_row(table, order);
+    append_row(table, order);
 }
 
 Table ShopSite::hold(std::string_view table, Access access) const {
