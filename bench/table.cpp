@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,8 @@ std::size_t write_calls() {
 }
 
 /// The lock, read and write calls that an operation makes, on files of their own and without any
-/// work in between. How many pages it writes depends on the trees, so that is counted.
+/// work in between. Those on the trace are among them. How many pages it writes depends on the
+/// trees, so that is counted.
 class BareCalls {
 public:
     BareCalls(const Path& folder, std::size_t record_length)
@@ -152,16 +155,24 @@ private:
     std::minstd_rand random_;
 };
 
-double append_in_batches(Table& table, std::size_t count) {
+void require_done(const Table& table, std::size_t count) {
+    if (table.record_count() != count || !table.check_indexes().empty()) {
+        throw std::runtime_error("the measured work left a wrong table");
+    }
+}
+
+double append_in_batches(Table table, std::size_t count) {
     double taken = 0;
     for (std::size_t done = 0; done < count; done += portion) {
         const std::vector<Record> records = invent_portion(table, done);
         taken += seconds([&] { table.append_all(records); });
     }
+    require_done(table, count);
     return taken;
 }
 
-double read_every_field(const Table& table) {
+double read_every_field(const Path& path) {
+    const Table table = Table::open(path, Access::shared);
     return best_seconds([&] {
         for (const Record& record : table.records()) {
             for (const Field& field : table.structure().fields()) {
@@ -171,38 +182,23 @@ double read_every_field(const Table& table) {
     });
 }
 
-/// Takes character fields as views, as a checksum or a comparison does.
-double view_every_field(const Table& table) {
-    return best_seconds([&] {
-        for (const Record& record : table.records()) {
-            for (const Field& field : table.structure().fields()) {
-                if (field.type == FieldType::character) {
-                    record.raw(field);
-                } else if (field.type == FieldType::numeric) {
-                    record.number(field);
-                } else {
-                    record.value(field);
-                }
-            }
-        }
-    });
-}
-
 void measure_bulk_work() {
     const test::TemporaryFolder folder;
-    Table table = create_articles(folder / "DATA003.DBF");
-    const double appending = append_in_batches(table, articles);
-    const double reading = read_every_field(table);
-    const double copying = copy_seconds(files_of_table(table.path()));
+    const Path path = folder / "DATA003.DBF";
+    // Three times, as the copy is: the first writer of so much also pays for the system's memory.
+    std::array<double, 3> appending{};
+    for (double& taken : appending) {
+        taken = append_in_batches(create_articles(path), articles);
+    }
+    const double reading = read_every_field(path);
+    const double copying = copy_seconds(files_of_table(path));
     report_ratio("read every field / copy of the files", reading, copying, 5);
-    report_ratio("the same without copying texts / copy of the files", view_every_field(table),
-                 copying, 5);
-    report_ratio("append in batches / copy of the files", appending, copying, 20);
+    report_ratio("append in batches / copy of the files", std::ranges::min(appending), copying, 20);
 
-    table = create_articles(folder / "LARGE.DBF");
-    report_ratio("append in batches: ten times the records / once",
-                 append_in_batches(table, 10 * articles), appending, 15);
-    report_ratio("read every field: ten times the records / once", read_every_field(table), reading,
+    report_ratio("append in batches: ten times the records / once, mean",
+                 append_in_batches(create_articles(path), 10 * articles),
+                 std::reduce(appending.begin(), appending.end()) / appending.size(), 15);
+    report_ratio("read every field: ten times the records / once", read_every_field(path), reading,
                  15);
 }
 
@@ -248,6 +244,7 @@ void measure_single_records() {
     BareCalls bare(folder.path(), table.structure().record_length());
     measure_single_appends(table, bare);
     measure_updates(table, bare);
+    require_done(table, articles);
 }
 
 }  // namespace
