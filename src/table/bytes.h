@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,22 +11,19 @@
 
 namespace zodovez::storage {
 
+static_assert(std::endian::native == std::endian::little);
+
 template <class Integer>
-Integer little_endian(std::string_view bytes, std::size_t at, std::size_t size = sizeof(Integer)) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
-    }
-    return static_cast<Integer>(value);
+Integer little_endian(std::string_view bytes, std::size_t at) {
+    Integer value = 0;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
 }
 
 template <class Integer>
 Integer big_endian(std::string_view bytes, std::size_t at) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < sizeof(Integer); ++i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return static_cast<Integer>(value);
+    const std::uint64_t reversed = little_endian<Integer>(bytes, at);
+    return static_cast<Integer>(__builtin_bswap64(reversed) >> (64 - 8 * sizeof(Integer)));
 }
 
 inline unsigned byte_at(std::string_view bytes, std::size_t at) {

@@ -99,7 +99,9 @@ std::optional<Node> unpack_leaf(std::string_view page, std::size_t count, Node n
     std::size_t keys = page_size;
     node.reserve(count + 1);
     for (std::size_t place = leaf_start; node.size() < count; place += bits.bytes) {
-        const auto value = little_endian<std::uint64_t>(page, place, bits.bytes);
+        // The eight bytes that end with the entry are sure to lie within the page.
+        const auto value =
+            little_endian<std::uint64_t>(page, place + bits.bytes - 8) >> (64 - 8 * bits.bytes);
         const std::size_t shared = value >> bits.record & mask(bits.shared);
         const std::size_t trail = value >> (bits.record + bits.shared) & mask(bits.trail);
         const std::size_t stored = shape.length - shared - trail;

@@ -21,35 +21,53 @@ double parse_any_number(std::string_view text) {
     }
     double number = 0;
     std::from_chars(text.data(), text.data() + text.size(), number);
-    return std::isfinite(number) ? number : 0;
+    return std::isfinite(number) && number != 0 ? number : 0;
 }
 
-/// Up to fifteen digits and their power of ten are exact, so one division rounds correctly.
-double parse_number(std::string_view text) {
-    static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    while (text.starts_with("    ")) {
-        text.remove_prefix(4);
+constexpr std::uint64_t in_each_byte(std::uint64_t byte) { return byte * 0x0101010101010101U; }
+
+/// The value of eight characters that are blanks and then digits, the first in the lowest byte.
+std::optional<std::uint64_t> eight_digits(std::uint64_t characters) {
+    // Digits are 0x30 to 0x39, and a blank is 0x20.
+    const std::uint64_t digit_bytes = (characters >> 4 & in_each_byte(0x01)) * 0xFF;
+    std::uint64_t values = characters & in_each_byte(0x0F) & digit_bytes;
+    const bool well_formed =
+        (characters & ~(digit_bytes & in_each_byte(0x1F))) == in_each_byte(' ') &&
+        ((values + in_each_byte(6)) & in_each_byte(0x10)) == 0 &&
+        (digit_bytes << 8 & ~digit_bytes) == 0;
+    if (!well_formed) {
+        return std::nullopt;
     }
-    while (text.starts_with(' ')) {
-        text.remove_prefix(1);
+    // Neighbours join up to numbers of two, four and eight digits.
+    values = (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FFU;
+    values = (values * 100 + (values >> 16)) & 0x0000FFFF0000FFFFU;
+    return (values * 10000 + (values >> 32)) & 0xFFFFFFFFU;
+}
+
+/// Nearly every stored number is not negative, lies in the last eight characters and has its point
+/// where the field says. Those are read in one go, since a loop over a varying number of digits is
+/// the dearest part of reading a record.
+std::optional<double> parse_usual_number(std::string_view text, int decimals) {
+    static constexpr std::array<double, 8> powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    if (text.size() < 8 || text.size() >= 16 || decimals >= 8) {
+        return std::nullopt;
     }
-    if (text.size() >= powers.size()) {
-        return parse_any_number(text);
+    const std::uint64_t front = (std::uint64_t{1} << 8 * (text.size() - 8)) - 1;
+    if (((little_endian<std::uint64_t>(text, 0) ^ in_each_byte(' ')) & front) != 0) {
+        return std::nullopt;
     }
-    const bool negative = text.starts_with('-');
-    std::int64_t digits = 0;
-    std::size_t decimals = 0;
-    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
-        if (is_digit(text[i])) {
-            digits = digits * 10 + (text[i] - '0');
-        } else if (text[i] == '.' && decimals == 0) {
-            decimals = text.size() - i - 1;
-        } else {
-            return parse_any_number(text);
+    auto characters = little_endian<std::uint64_t>(text, text.size() - 8);
+    if (decimals > 0) {
+        const std::size_t point = text.size() - 1 - decimals;
+        if (text[point] != '.' || text[point + 1] == ' ') {
+            return characters == in_each_byte(' ') ? std::optional(0.0) : std::nullopt;
         }
+        const std::uint64_t fraction = ~std::uint64_t{0} << (64 - 8 * decimals);
+        characters = (characters & fraction) | (characters << 8 & ~fraction) | ' ';
     }
-    return static_cast<double>(negative ? -digits : digits) / powers[decimals];
+    const auto digits = eight_digits(characters);
+    // The digits and their power of ten are exact, so one division rounds correctly.
+    return digits ? std::optional(static_cast<double>(*digits) / powers[decimals]) : std::nullopt;
 }
 
 std::optional<std::string> format_number(const Field& field, double number) {
@@ -81,8 +99,10 @@ double decode_number(const Field& field, std::string_view bytes) {
             return static_cast<double>(little_endian<std::int64_t>(bytes, 0)) / currency_unit;
         case FieldType::real:
             return std::bit_cast<double>(little_endian<std::uint64_t>(bytes, 0));
-        default:
-            return parse_number(bytes);
+        default: {
+            const auto usual = parse_usual_number(bytes, field.decimals);
+            return usual ? *usual : parse_any_number(trim_left(bytes));
+        }
     }
 }
 

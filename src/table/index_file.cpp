@@ -221,6 +221,7 @@ NodeCache::Item& IndexFile::cached(Page page, KeyShape shape) {
     if (found->node.shape() != shape) {
         throw damage(fmt::format("Die Seite {} gehört zu zwei Schlüsseln."_1252, page));
     }
+    found->used = true;
     return *found;
 }
 

@@ -5,7 +5,8 @@
 namespace zodovez::storage {
 
 std::size_t Node::memory() const {
-    return sizeof(Node) + keys_.capacity() + slots_.capacity() * sizeof(Slot);
+    return sizeof(Node) + keys_.capacity() + slots_.capacity() * sizeof(Slot) +
+           children_.capacity() * sizeof(Page);
 }
 
 void Node::reserve(std::size_t entries) {
@@ -17,7 +18,10 @@ void Node::insert(std::size_t i, Entry entry, Page child) {
     const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
     keys_.insert(i * shape_.length, entry.key);
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(i),
-                  {entry.record, child, 0, static_cast<std::uint8_t>(shape_.length - used)});
+                  {entry.record, 0, static_cast<std::uint8_t>(shape_.length - used)});
+    if (!leaf) {
+        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(i), child);
+    }
     packed_key_bytes_ += used;
     largest_record_ = std::max(largest_record_, entry.record);
     measure_shared(i);
@@ -28,6 +32,9 @@ void Node::erase(std::size_t i) {
     const Slot erased = slots_[i];
     keys_.erase(i * shape_.length, shape_.length);
     slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!leaf) {
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     packed_key_bytes_ -= packed_length(erased);
     if (erased.record == largest_record_) {
         largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;
@@ -44,6 +51,7 @@ Node Node::split_off(std::size_t first) {
     }
     keys_.resize(first * shape_.length);
     slots_.resize(first);
+    children_.resize(leaf ? 0 : first);
     keys_.shrink_to_fit();
     slots_.shrink_to_fit();
     largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;

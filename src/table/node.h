@@ -39,7 +39,6 @@ public:
     struct Slot {
         /// In an interior node 0 says that the file does not tell the entry.
         RecordNumber record;
-        Page child;
         /// How many bytes at its front the key shares with the one before, and how many at its end
         /// are fill. A packed leaf stores only those between.
         std::uint8_t shared;
@@ -57,7 +56,7 @@ public:
     std::size_t size() const { return slots_.size(); }
     bool empty() const { return slots_.empty(); }
     const Slot& slot(std::size_t i) const { return slots_[i]; }
-    Page child(std::size_t i) const { return slots_[i].child; }
+    Page child(std::size_t i) const { return leaf ? 0 : children_[i]; }
     Entry entry(std::size_t i) const {
         return {{keys_.data() + i * shape_.length, shape_.length}, slots_[i].record};
     }
@@ -83,6 +82,8 @@ private:
     KeyShape shape_;
     std::string keys_;
     std::vector<Slot> slots_;
+    /// Empty in a leaf.
+    std::vector<Page> children_;
     std::size_t packed_key_bytes_ = 0;
     RecordNumber largest_record_ = 0;
 };

@@ -7,6 +7,7 @@ namespace zodovez::storage {
 namespace {
 
 constexpr std::size_t memory_limit = std::size_t{24} << 20;
+constexpr std::size_t memory_after_room = memory_limit / 8 * 7;
 
 }  // namespace
 
@@ -34,15 +35,17 @@ void NodeCache::drop(Page page) {
 }
 
 void NodeCache::make_room() {
-    for (const Page page : pages_) {
-        if (const Item* item = find(page); item != nullptr && item->node.leaf) {
-            drop(page);
+    const auto drop_while = [this](std::size_t most_memory, auto is_spare) {
+        for (auto page = pages_.begin(); page != pages_.end() && memory_ > most_memory; ++page) {
+            if (Item* item = find(*page); item != nullptr && is_spare(*item)) {
+                drop(*page);
+            }
         }
-    }
+    };
+    drop_while(0, [](Item& item) { return !std::exchange(item.used, false); });
+    drop_while(memory_after_room, [](const Item& item) { return item.node.leaf; });
+    drop_while(memory_after_room, [](const Item& /*any*/) { return true; });
     std::erase_if(pages_, [this](Page page) { return find(page) == nullptr; });
-    if (memory_ > memory_limit / 2) {
-        clear();
-    }
 }
 
 void NodeCache::clear() {

@@ -17,6 +17,8 @@ public:
     struct Item {
         Node node;
         Change change = Change::none;
+        /// Set by the users of the node, so that those which nobody asks for again go first.
+        bool used = true;
         std::size_t memory = 0;
     };
 
@@ -31,7 +33,7 @@ public:
     bool full() const;
 
     void drop(Page page);
-    /// Drops the leaves, and the other nodes too if that makes too little room.
+    /// Drops a part of the nodes, first those that were not used since the last time.
     void make_room();
     void clear();
 

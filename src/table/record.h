@@ -30,14 +30,14 @@ using RecordNumber = std::uint32_t;
 /// in the record's own structure.
 class FieldKey {
 public:
-    FieldKey(const Field& field) : field_(&field) {}
-    FieldKey(const char* name) : name_(name) {}
-    FieldKey(std::string_view name) : name_(name) {}
-    FieldKey(const std::string& name) : name_(name) {}
+    FieldKey(const Field& field) : field_(&field), length_(no_name) {}
+    FieldKey(std::string_view name) : name_(name.data()), length_(name.size()) {}
+    FieldKey(const char* name) : FieldKey(std::string_view(name)) {}
+    FieldKey(const std::string& name) : FieldKey(std::string_view(name)) {}
 
     const Field& in(const Structure& structure) const {
-        if (field_ == nullptr) {
-            return structure.field(name_);
+        if (length_ != no_name) {
+            return structure.field({name_, length_});
         }
         const auto own = structure.fields();
         const bool is_own = field_->index < own.size() && &own[field_->index] == field_;
@@ -45,8 +45,14 @@ public:
     }
 
 private:
-    const Field* field_ = nullptr;
-    std::string_view name_;
+    static constexpr std::size_t no_name = std::string_view::npos;
+
+    // Two words travel in registers. With three, passing the key cost more than reading the field.
+    union {
+        const Field* field_;
+        const char* name_;
+    };
+    std::size_t length_;
 };
 
 /// The values of one row, as a copy in memory. An unknown field throws `unknown_name`, and one of

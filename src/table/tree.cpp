@@ -5,12 +5,25 @@
 #include <utility>
 
 #include "base/text.h"
+#include "table/bytes.h"
 
 namespace zodovez::storage {
 namespace {
 
 /// Only the longest keys make a tree deeper than this.
 constexpr std::size_t usual_depth = 12;
+
+/// `a.compare(b)` without a call for most keys, which differ within their first eight bytes.
+int compare_keys(std::string_view a, std::string_view b) {
+    for (; a.size() >= 8 && b.size() >= 8; a.remove_prefix(8), b.remove_prefix(8)) {
+        const auto first = big_endian<std::uint64_t>(a, 0);
+        const auto second = big_endian<std::uint64_t>(b, 0);
+        if (first != second) {
+            return first < second ? -1 : 1;
+        }
+    }
+    return a.compare(b);
+}
 
 /// Where to cut a node that overflows at `changed`. Keys that come in rising order leave full
 /// nodes behind; otherwise the side that is growing gets the smaller half.
@@ -96,7 +109,7 @@ Tree::Trail Tree::locate(Entry entry) const {
         std::size_t end = here.leaf ? here.size() : here.size() - 1;
         while (step.index < end) {
             const std::size_t middle = (step.index + end) / 2;
-            const int order = here.entry(middle).key.compare(entry.key);
+            const int order = compare_keys(here.entry(middle).key, entry.key);
             if (order < 0 || (order == 0 && entry_at(here, middle).record < entry.record)) {
                 step.index = middle + 1;
             } else {

@@ -1,5 +1,9 @@
+#include <cmath>
 #include <limits>
+#include <random>
 
+#include "base/decimal.h"
+#include "table/field_bytes.h"
 #include "table/tables.h"
 
 namespace zodovez::test {
@@ -50,6 +54,24 @@ TEST(Record, ReadsNumbersAsOtherProgramsWriteThem) {
     for (const auto& c : cases) {
         patch(folder / "N.DBF", 66, pad_left(c.stored, 20));
         EXPECT_EQ(Table::open(folder / "N.DBF", Access::read_only).read(1).number("n"), c.number);
+    }
+}
+
+TEST(Record, ReadsShortNumbersInOneGoAsItReadsLongOnes) {
+    constexpr std::string_view alphabet = "     0139..-:*";
+    std::mt19937 random;
+    for (int round = 0; round < 100'000; ++round) {
+        const int decimals = static_cast<int>(random() % 8);
+        std::string text =
+            pad_left(decimal_text(std::ldexp(random() % 4096, round % 24 - 8), decimals, '.'),
+                     8 + random() % 8);
+        for (auto changes = random() % 3; changes > 0; --changes) {
+            text[random() % text.size()] = alphabet[random() % alphabet.size()];
+        }
+        ASSERT_EQ(storage::decode_number(
+                      Field::number("N", static_cast<int>(text.size()), decimals), text),
+                  storage::decode_number(Field::number("N", 20, decimals), pad_left(text, 20)))
+            << text;
     }
 }
 
