@@ -1,6 +1,7 @@
 #include "datanorm/forms/controls.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <utility>
 
 #include "base/text.h"
@@ -22,6 +23,15 @@ class TextBox final : public QPlainTextEdit {
 public:
     QSize sizeHint() const override {
         return {QPlainTextEdit::sizeHint().width(), minimumHeight()};
+    }
+};
+
+/// Takes a typed point for the decimal comma. As a thousands separator it would make 125 of 1.25.
+class NumberBox final : public QDoubleSpinBox {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, ",");
+        QDoubleSpinBox::keyPressEvent(event->text() == "." ? &comma : event);
     }
 };
 
@@ -81,7 +91,7 @@ QLabel* make_explanation(const char* name, std::string_view text) {
 }
 
 QDoubleSpinBox* make_number_box(const char* name, int decimals, double lowest, double highest) {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new NumberBox;
     box->setObjectName(name);
     box->setDecimals(decimals);
     box->setRange(lowest, highest);

@@ -211,6 +211,8 @@ TEST_F(ImportWindow, ExamplesShowWhatTheTransferWouldCompute) {
     pick("af3", 0);
     test::type(control(window, "abi2"), "1000");
     EXPECT_EQ(text("ae3"), "3.000,00");
+    test::type(control(window, "aw3"), "1.25");
+    EXPECT_EQ(text("ae3"), "1.250,00");
     pick("as3", 0);
     EXPECT_EQ(text("ae3"), "0,00");
     EXPECT_FALSE(enabled("ar3") || enabled("aw3") || enabled("af3"));
