@@ -362,6 +362,14 @@ TEST(Transfer, KeepsEveryTagRightWhileAnotherProcessWrites) {
     }
 }
 
+void fail_after_first_articles(ImportSite& site) {
+    site.dialogs.on_percent = [&](int /*percent*/) {
+        if (site.data003().record_count() != 0) {
+            throw Error(ErrorNumber::disk_full, "Der Datentraeger ist voll");
+        }
+    };
+}
+
 TEST(Transfer, TakenUpAfterAFailureDoublesAndLosesNothing) {
     // The first number comes again, and one is empty; the failure falls between their records.
     std::vector<std::string> lines = {article_line("TWICE", "100"), article_line("", "200")};
@@ -376,17 +384,29 @@ TEST(Transfer, TakenUpAfterAFailureDoublesAndLosesNothing) {
 
         ImportSite site;
         treat_known(site, treatment);
-        site.dialogs.on_percent = [&](int /*percent*/) {
-            if (site.data003().record_count() != 0) {
-                throw Error(ErrorNumber::disk_full, "Der Datentraeger ist voll");
-            }
-        };
+        fail_after_first_articles(site);
         ASSERT_EQ(site.transfer(lines), Outcome::failed);
         EXPECT_THAT(site.ui.warnings, ElementsAre(HasSubstr("Der Datentraeger ist voll")));
         site.dialogs.on_percent = nullptr;
         ASSERT_EQ(site.import->transfer(), Outcome::done);
         EXPECT_EQ(site.price_list(), undisturbed.price_list());
     }
+}
+
+TEST(Transfer, OfAnotherListDoesNotTakeUpAFailedOne) {
+    std::vector<std::string> lines = {article_line("", "200")};
+    for (int number = 0; number < 1200; ++number) {
+        lines.push_back(article_line(std::to_string(number), "300"));
+    }
+    ImportSite site;
+    treat_known(site, Treatment::prices_only);
+    fail_after_first_articles(site);
+    ASSERT_EQ(site.transfer(lines), Outcome::failed);
+    site.dialogs.on_percent = nullptr;
+
+    ASSERT_EQ(site.transfer({article_line("", "900")}), Outcome::done);
+    EXPECT_EQ(site.price_list().front(), "=2,00");
+    EXPECT_EQ(site.price_list().back(), "=9,00");
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ private:
 LeftOut dn_export(Context& context, Dialogs& dialogs, const Delivery& delivery,
                   const Staging& staging, const Currency& currency, Table& data003) {
     const std::string& liefernr = delivery.lie.liefernr;
-    KnownArticles articles(context, dialogs, data003, liefernr,
-                           begin_merge(context, liefernr, data003.record_count()));
+    KnownArticles articles(
+        context, dialogs, data003, liefernr,
+        begin_merge(context, liefernr, staging.checksum, data003.record_count()));
 
     Progress progress(context, dialogs, "Schreibe Daten! Bitte warten...",
                       staging.impart.record_count());

@@ -13,15 +13,15 @@ Path mark_file(const Places& places) { return places.folder / "DATEN\\IMPART.INF
 
 }  // namespace
 
-RecordNumber begin_merge(const Places& places, std::string_view liefernr,
+RecordNumber begin_merge(const Places& places, std::string_view liefernr, std::uint32_t checksum,
                          RecordNumber record_count) {
-    const std::string supplier = concat(trim(liefernr), crlf);
+    const std::string list = fmt::format("{};{:08X}{}", trim(liefernr), checksum, crlf);
     const std::string found = platform::read_file_if_present(mark_file(places));
     const auto earlier = parse_digits(before(found, ";"));
-    if (earlier && *earlier <= record_count && after(found, ";") == supplier) {
+    if (earlier && *earlier <= record_count && after(found, ";") == list) {
         return static_cast<RecordNumber>(*earlier);
     }
-    platform::replace_file(mark_file(places), fmt::format("{};{}", record_count, supplier));
+    platform::replace_file(mark_file(places), fmt::format("{};{}", record_count, list));
     return record_count;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/context.h"
@@ -12,7 +13,8 @@ namespace zodovez::datanorm {
 
 /// Puts the mark on the disk and gives the number of records that the article table had before
 /// the supplier's import: `record_count`, or fewer when an interrupted one is taken up.
-RecordNumber begin_merge(const Places& places, std::string_view liefernr,
+/// Only an import of the same list, known by its checksum, takes one up.
+RecordNumber begin_merge(const Places& places, std::string_view liefernr, std::uint32_t checksum,
                          RecordNumber record_count);
 
 /// Removes the mark. The merged records must be on the disk.

@@ -1,11 +1,21 @@
 #include "datanorm/transfer/staging.h"
 
+#include <zlib.h>
+
 #include <unordered_map>
 
 #include "base/text.h"
 #include "datanorm/reading/work_table.h"
 
 namespace zodovez::datanorm {
+namespace {
+
+std::uint32_t extended(std::uint32_t checksum, std::string_view text) {
+    return static_cast<std::uint32_t>(
+        crc32_z(checksum, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+}
+
+}  // namespace
 
 std::string number_key(std::string_view number) { return upper(trim(number)); }
 
@@ -39,6 +49,8 @@ Staging stage(Context& context, Dialogs& dialogs, const Delivery& delivery,
             staging.left_out.add(LeftOut::Reason::price_too_wide, number);
         } else {
             staging.supplier_numbers.push_back(number);
+            staging.checksum =
+                extended(extended(staging.checksum, key), article.feld(Feld::short_text1));
         }
     }
     appender.finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -23,6 +24,8 @@ struct Staging {
     std::unordered_set<std::string> ambiguous{};
     /// The articles that have no record, for their prices.
     LeftOut left_out{};
+    /// Over the numbers and names of the records, in their order. It tells one list from another.
+    std::uint32_t checksum = 0;
 };
 
 /// Makes DATEN\IMPART.DBF anew with that structure, and converts the delivery into it.
