@@ -102,7 +102,16 @@ std::unique_ptr<Announcement> announce_service(std::string_view name, const Path
 }
 
 bool service_answers(std::string_view name, const Path& /*folder*/) {
-    return Dde(APPCMD_CLIENTONLY).reaches(wide(to_utf8(name)));
+    // A DDE client asks every window of the desktop and waits for each. So the probe has a thread
+    // whose hidden windows end with it, and meanwhile this one answers for its own.
+    auto answer = std::async(std::launch::async, [service = wide(to_utf8(name))] {
+        return Dde(APPCMD_CLIENTONLY).reaches(service);
+    });
+    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        MSG message{};
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    return answer.get();
 }
 
 }  // namespace zodovez::platform
