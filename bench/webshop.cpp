@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "bench/measure.h"
+#include "webshop/scripts/interpreter.h"
 #include "webshop/support/shop_site.h"
 
 namespace zodovez::bench {
@@ -85,7 +86,38 @@ void measure_cycles() {
     report_memory("cycle of 1,000 order mails", large.megabytes, 150);
 }
 
+double seconds_of_script(std::size_t bytes) {
+    test::ShopSite site;
+    std::string script;
+    std::string paragraph;
+    for (int i = 0; i < 10; ++i) {
+        script += fmt::format("textblock = STRTRAN(textblock, 'Field {0}=', 'Feld {0}:')\r", i);
+        script += fmt::format("textblock = STRTRAN(textblock, '{0}:  ', '{0}: ')\r", i);
+        paragraph += fmt::format("Field {}=        value\r\n", i);
+    }
+    std::string mail;
+    while (mail.size() < bytes) {
+        mail += paragraph;
+    }
+    return best_seconds([&] {
+        for (int i = 0; i < 20; ++i) {
+            webshop::ScriptRun run{*site.shop, {}};
+            if (!webshop::script_joxteil(run, mail, script).ends_with("Feld 9: value\r\n")) {
+                throw std::runtime_error("the script has failed: " + site.logged());
+            }
+        }
+    });
+}
+
+void measure_script() {
+    report_ratio("twenty replacement lines on 100 kB / on 10 kB", seconds_of_script(100'000),
+                 seconds_of_script(10'000), 15);
+}
+
 }  // namespace
 }  // namespace zodovez::bench
 
-int main() { zodovez::bench::measure_cycles(); }
+int main() {
+    zodovez::bench::measure_cycles();
+    zodovez::bench::measure_script();
+}

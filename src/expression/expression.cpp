@@ -142,7 +142,11 @@ private:
         if (take("(")) {
             return call(first);
         }
-        return variable(take(".") ? name() : first);
+        if (!take(".")) {
+            return known(first, scope_.variable(first));
+        }
+        const std::string second = name();
+        return known(second, scope_.member(first, second));
     }
 
     std::string name() {
@@ -150,8 +154,7 @@ private:
         return tokens_[next_++].text;
     }
 
-    Node variable(const std::string& name) const {
-        auto found = scope_.variable(name);
+    static Node known(const std::string& name, std::optional<Variable> found) {
         if (!found) {
             throw Error(ErrorNumber::unknown_name, concat("Der Name '", name, "' ist unbekannt."));
         }

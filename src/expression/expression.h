@@ -14,7 +14,7 @@
 //   literals     'text' "text" [text] 12 1.5 .T. .F.
 //   operators    ( )   + - (sign)   ^ **   * / %   + -   = == <> # != < > <= >= =< => $
 //                .NOT. !   .AND.   .OR.
-//   names        NAME, ALIAS.NAME and ALIAS->NAME (the alias is dropped), FUNCTION(a, b)
+//   names        NAME, ALIAS.NAME and ALIAS->NAME (see `Scope::member`), FUNCTION(a, b)
 //
 // `=` and its opposites compare texts only as far as the right one goes; `==` compares them whole.
 // `.AND.`, `.OR.` and IIF evaluate no more than they need.
@@ -35,6 +35,11 @@ class Scope {
 public:
     virtual ~Scope() = default;
     virtual std::optional<Variable> variable(const std::string& name) const = 0;
+    /// A name behind an alias, which is dropped unless the scope knows better.
+    virtual std::optional<Variable> member(const std::string& /*alias*/,
+                                           const std::string& name) const {
+        return variable(name);
+    }
     virtual std::optional<Function> function(const std::string& name) const = 0;
 };
 

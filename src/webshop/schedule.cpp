@@ -32,7 +32,7 @@ Schedule::Schedule(Shop& shop, std::function<void(Light)> ampel)
     pause_for(first_pause);
 }
 
-bool Schedule::cycle_is_due() { return !stop_ && pause_ <= seconds2000(shop_.context); }
+bool Schedule::cycle_is_due() { return !stop_ && shop_.pause <= seconds2000(shop_.context); }
 
 void Schedule::bestell_abruf(bool direct) {
     if ((direct && !stop_) || cycle_is_due()) {
@@ -69,25 +69,25 @@ void Schedule::run_cycle(bool direct) {
 
 void Schedule::count_down() {
     Context& context = shop_.context;
-    if (pause_ - seconds2000(context) > paced_seconds(context, longest_pause)) {
+    if (shop_.pause - seconds2000(context) > paced_seconds(context, longest_pause)) {
         pause_for(pause_between_cycles);
     }
     const std::int64_t now = seconds2000(context);
-    if (pause_ <= now) {
+    if (shop_.pause <= now) {
         return;
     }
     if (!mail_waits_ && mailer::inbox_has_mail(context, mailerkontoname)) {
-        pause_ = now;
+        shop_.pause = now;
         return;
     }
-    aktstatus(shop_, "Pause: " + countdown_text(pause_ - now));
+    aktstatus(shop_, "Pause: " + countdown_text(shop_.pause - now));
     if (!platform::file_exists(file("OK.INF"))) {
         platform::write_file(file("OK.INF"), "");
     }
 }
 
 void Schedule::pause_for(std::chrono::seconds duration) {
-    pause_ = seconds2000(shop_.context) + paced_seconds(shop_.context, duration);
+    shop_.pause = seconds2000(shop_.context) + paced_seconds(shop_.context, duration);
 }
 
 void Schedule::check_markers() {

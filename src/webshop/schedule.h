@@ -37,7 +37,6 @@ private:
 
     Shop& shop_;
     std::function<void(Light)> ampel_;
-    std::int64_t pause_ = 0;   ///< when the next cycle is due, as `seconds2000` counts
     bool mail_waits_ = false;  ///< what is in the inbox does not cut the pause short
     bool stop_ = false;
     std::chrono::milliseconds stoptime_{};

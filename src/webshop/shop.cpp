@@ -1,6 +1,7 @@
 #include "webshop/shop.h"
 
 #include "base/text.h"
+#include "common/messages.h"
 #include "platform/file_system.h"
 #include "webshop/booking/correction_rules.h"
 #include "webshop/office_settings.h"
@@ -13,7 +14,8 @@ Shop::Shop(Context& surroundings)
       office(context),
       unserland(own_country(office.init())),
       joxinternprg(platform::file_exists(context.folder / "WEXOMAIL.EXE")),
-      ids(context) {}
+      ids(context),
+      windows{[&surroundings](std::string_view text) { warnung(surroundings, text); }} {}
 
 void readmail(Shop& shop) {
     Context& context = shop.context;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -8,6 +10,8 @@
 #include "common/context.h"
 #include "common/settings.h"
 #include "mailer/queue/id_journal.h"
+#include "webshop/library/guards.h"
+#include "webshop/library/work_areas.h"
 #include "webshop/shop_settings.h"
 
 namespace zodovez::webshop {
@@ -21,6 +25,13 @@ inline constexpr LogStyle orderpost_log = {.file = "ORDERPOST.LOG",
                                            .before_number = "/Fehler:",
                                            .silent = ErrorNumber::access_denied,
                                            .shows_repeats = true};
+
+/// The windows that a script can open. The main window puts the real ones here.
+struct ScriptWindows {
+    std::function<void(std::string_view text)> wait_for_key;
+    std::function<Date(Date)> kalender = std::identity();
+    std::function<void()> warten = [] {};
+};
 
 /// What orderpost knows for as long as it runs.
 struct Shop {
@@ -43,6 +54,15 @@ struct Shop {
     bool neworder = false;      ///< this cycle has met an order mail
     bool reading_mail = false;  ///< a pass over the inbox is under way
     std::vector<Path> stored_xml_files;
+    std::int64_t pause = 0;  ///< when the next cycle is due, as `seconds2000` counts
+
+    // What the plug-in scripts keep and use.
+    bool ebay_auktion = false;             ///< the mail in hand is a marketplace notification
+    std::map<std::string, Value> publics;  ///< by their names in capitals
+    double nachkommastellen = 2;
+    Guards guards;
+    WorkAreas areas;
+    ScriptWindows windows;
 };
 
 /// The start of the program: makes sure of WEBSHOP.INI and greets the trace.

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include "webshop/forms/kalender.h"
+#include "webshop/forms/notices.h"
+
 namespace zodovez::webshop {
 namespace {
 
@@ -56,6 +59,10 @@ Joxmailserver::Joxmailserver(Shop& shop, QtUi& ui)
     marker_timer_.setObjectName("Timer2");
     connect(&marker_timer_, &QTimer::timeout, this, [this] { check_markers(); });
     marker_timer_.start(marker_interval);
+
+    shop.windows = {[this](std::string_view text) { wait_for_key(*this, text); },
+                    [this](Date date) { return kalender(shop_.context, date, this); },
+                    [this] { warten(shop_.context, *this); }};
 
     ampel(Light::green);
     aktstatus(shop, "System aktiviert");

@@ -8,6 +8,8 @@
 #include "mailer/queue/attachments.h"
 #include "platform/file_system.h"
 #include "webshop/email_address.h"
+#include "webshop/intake/marketplace.h"
+#include "webshop/scripts/plug_ins.h"
 #include "webshop/words.h"
 
 namespace zodovez::webshop {
@@ -119,6 +121,16 @@ std::string with_email_label_filled(std::string text) {
     return text;
 }
 
+void apply_plug_ins(Shop& shop, PreparedMail& mail) {
+    ScriptRun run{shop, mail.loadmail, mail.absender};
+    if (const auto result =
+            web_plugin(run, mail.loadmail.betreff, mail.text, mail.loadmail.absender)) {
+        mail.text = without_leading_line_ends(result->textblock);
+        mail.betreff = mail.loadmail.betreff = result->betreff;
+        mail.absender = mail.loadmail.absender = result->absender;
+    }
+}
+
 }  // namespace
 
 PreparedMail prepare_mail(Shop& shop, mailer::ReceivedMail received) {
@@ -132,6 +144,8 @@ PreparedMail prepare_mail(Shop& shop, mailer::ReceivedMail received) {
     mail.text = with_html_flattened(without_indentation(mail.text));
 
     // From the sender's wording to the labels that the field rules look for.
+    mail.text = konverter_ebay(shop, mail.loadmail, mail.text);
+    apply_plug_ins(shop, mail);
     mail.text = with_email_label_filled(std::move(mail.text));
     return mail;
 }
