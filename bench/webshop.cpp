@@ -99,14 +99,17 @@ double seconds_of_script(std::size_t bytes) {
     while (mail.size() < bytes) {
         mail += paragraph;
     }
-    return best_seconds([&] {
-        for (int i = 0; i < 20; ++i) {
+    // Every size is timed for equally long, so that a busy machine slows them alike.
+    const std::size_t rounds = 4'000'000 / bytes;
+    const double total = best_seconds([&] {
+        for (std::size_t i = 0; i < rounds; ++i) {
             webshop::ScriptRun run{*site.shop, {}};
             if (!webshop::script_joxteil(run, mail, script).ends_with("Feld 9: value\r\n")) {
                 throw std::runtime_error("the script has failed: " + site.logged());
             }
         }
     });
+    return total / static_cast<double>(rounds);
 }
 
 void measure_script() {
@@ -118,6 +121,6 @@ void measure_script() {
 }  // namespace zodovez::bench
 
 int main() {
-    zodovez::bench::measure_cycles();
     zodovez::bench::measure_script();
+    zodovez::bench::measure_cycles();
 }
