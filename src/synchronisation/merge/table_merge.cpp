@@ -121,15 +121,21 @@ private:
     Outcome append(const Record& received) {
         Record record = live_.blank_record();
         fields_.copy(received, record);
-        // The line items come first: once the record is there, the rules may forbid a second try.
-        if (const auto copy = line_items_of(record)) {
-            if (!copy->is_possible()) {
-                return Outcome::must_wait;
-            }
+        const auto copy = line_items_of(record);
+        if (copy && !copy->is_possible()) {
+            return Outcome::must_wait;
+        }
+        // Once the record is there the rules may forbid a second try, so its line items come first.
+        // But a file of that name may be another document's, and must outlast a refusal.
+        const bool replaces = copy && platform::file_exists(copy->to);
+        if (copy && !replaces) {
             copy->make();
         }
         if (!live_.append(record)) {
             return Outcome::must_wait;
+        }
+        if (replaces) {
+            copy->make();
         }
         rows_.push_back(prints_.row(record));
         return Outcome::settled;

@@ -59,7 +59,9 @@ std::optional<Table> open_received(Context& context, const Path& file) {
     return table;
 }
 
-std::vector<RecordNumber> all_positions(const Table& table) {
+/// Of the whole records. A file that was cut short is logged.
+std::vector<RecordNumber> all_positions(Context& context, const Table& table) {
+    unless_damaged(context, [&] { table.records(Deleted::shown, table.record_count() + 1); });
     std::vector<RecordNumber> positions(table.record_count());
     std::iota(positions.begin(), positions.end(), RecordNumber{1});
     return positions;
@@ -77,9 +79,9 @@ Remainder merge_tables(Context& context, Merge& merge, const Path& folder,
         if (!received) {
             continue;
         }
-        auto waiting = merge.abgleich(kind, *received,
-                                      due ? due->find(kind.name)->second : all_positions(*received),
-                                      line_items);
+        auto waiting = merge.abgleich(
+            kind, *received, due ? due->find(kind.name)->second : all_positions(context, *received),
+            line_items);
         if (!waiting.empty()) {
             log_error(context, ErrorNumber::locked,
                       fmt::format("{} Datensätze für '{}' warten auf einen späteren Abgleich."_1252,
@@ -116,6 +118,7 @@ void log_unknown_tables(Context& context, const MergeRules& rules) {
 
 bool verarbeitung(Run& run, const PeerFolders& peer, const Record& station) {
     Context& context = run.context;
+    const bool resumed = merge_is_interrupted(peer);
     const std::vector<Path> transfers = waiting_transfers(peer);
     if (transfers.empty()) {
         end_merge(peer);
@@ -141,7 +144,10 @@ bool verarbeitung(Run& run, const PeerFolders& peer, const Record& station) {
             save_remainder(transfer, left);
         }
     }
-    end_merge(peer);
+    // The interrupted merge may have written a record that now waits, and the journal lacks it.
+    if (!resumed || !records_wait) {
+        end_merge(peer);
+    }
     return true;
 }
 

@@ -114,14 +114,24 @@ void store(const PeerFolders& peer, const ReceivedPackage& package, std::string_
     }
 }
 
-/// A sender whose packing failed attaches the files themselves.
+bool is_needed_by_merge(std::string_view name) {
+    return name == "REPLACE.LST" || name == "TANRET.DBF" ||
+           matches_wildcards(name, "Z???????.SYN") ||
+           ((name.ends_with(".DBF") || name.ends_with(".FPT")) &&
+            (matches_wildcards(name, "DATA???.???") || matches_wildcards(name, "C???_???.???")));
+}
+
+bool belongs_in_a_package(std::string_view name) {
+    return is_needed_by_merge(name) || is_installed_at_station(name) || name == "MAXDIR.INF";
+}
+
+/// A sender whose packing failed attaches the files themselves. Empty when there are none such.
 std::string pack_loose_files(const PeerFolders& peer, std::span<const mailer::Attachment> files) {
-    constexpr std::size_t longest_name = 12;
     const Path folder = peer.incoming / "LOSE";
     make_empty_folder(folder);
     for (const mailer::Attachment& file : files) {
-        const auto path = folder.plain_child(upper(file.name));
-        if (path && file.name.size() <= longest_name) {
+        const std::string name = upper(file.name);
+        if (const auto path = folder.plain_child(name); path && belongs_in_a_package(name)) {
             platform::write_file(*path, file.bytes);
         }
     }
@@ -145,10 +155,13 @@ std::string package_bytes(Context& context, const PeerFolders& peer,
     }
     intern_meldung(context, "[502] Verarbeite: Daten... Schritt 13");
     // What a virus filter attaches in place of the package is no package.
-    if (files.empty() || contains_ignoring_case(mail.message, package_file_name)) {
+    std::string package = contains_ignoring_case(mail.message, package_file_name)
+                              ? ""
+                              : pack_loose_files(peer, files);
+    if (package.empty()) {
         throw Error(ErrorNumber::bad_input, "Die Paketdatei fehlt.");
     }
-    return pack_loose_files(peer, files);
+    return package;
 }
 
 std::optional<ReceivedPackage> whole_package(Context& context, const PeerFolders& peer,
@@ -170,13 +183,6 @@ std::optional<ReceivedPackage> whole_package(Context& context, const PeerFolders
                               mail.absender, error.what()));
         return std::nullopt;
     }
-}
-
-bool is_needed_by_merge(std::string_view name) {
-    return name == "REPLACE.LST" || name == "TANRET.DBF" ||
-           matches_wildcards(name, "Z???????.SYN") ||
-           ((name.ends_with(".DBF") || name.ends_with(".FPT")) &&
-            (matches_wildcards(name, "DATA???.???") || matches_wildcards(name, "C???_???.???")));
 }
 
 }  // namespace

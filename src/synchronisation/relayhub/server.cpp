@@ -201,8 +201,9 @@ HubStart start_relayhub(Context& context) {
     attempt(context, [&] { create_host_db(context); });
     for (const char* program : {"RELAYDESK.EXE", "MAILER.EXE"}) {
         if (!platform::file_exists(context.folder / program)) {
-            warn_for_administrator(
-                context, concat("Die Datei '", program, "' konnte nicht gefunden werden."));
+            warnung(context, concat("Die Datei '", program,
+                                    "' konnte nicht gefunden werden. Bitte wenden Sie sich an den "
+                                    "Systemadministrator. Weiter mit 'OK'..."));
             return HubStart::refused;
         }
     }

@@ -58,9 +58,7 @@ void install(Context& context, const ReceivedSettings& settings, const Path& fol
     const Path journal = head_office_folders(context).journal;
     Stamps stamps = Stamps::load(journal);
     make_empty_folder(folder);
-    xdecompress(settings.package, folder, [](std::string_view name) {
-        return name == "HOSTSET.DBF" || name == "HOSTSET.FPT" || name == "TANNEW.DBF";
-    });
+    xdecompress(settings.package, folder, is_installed_at_station);
     if (install_settings(context, folder)) {
         stamps.settings_from = settings.sender;
     }
@@ -103,6 +101,10 @@ void copy_nr_to_ausgang(Context& context, const Station& station) {
     platform::rename(puffer / package_file_name, package);
     platform::flush_folder(first);
     platform::remove_tree(puffer);
+}
+
+bool is_installed_at_station(std::string_view name) {
+    return name == "HOSTSET.DBF" || name == "HOSTSET.FPT" || name == "TANNEW.DBF";
 }
 
 void keep_settings(Context& context, const ReceivedSettings& settings) {

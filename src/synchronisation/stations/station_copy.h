@@ -17,6 +17,9 @@ namespace zodovez::synchronisation {
 /// when it is missing, and begins a transfer with it when no other package waits.
 void copy_nr_to_ausgang(Context& context, const Station& station);
 
+/// Whether a package's file of that name, in capitals, is one that `take_over_settings` installs.
+bool is_installed_at_station(std::string_view name);
+
 struct ReceivedSettings {
     Stamp sending = no_stamp;
     std::string_view sender;

@@ -7,6 +7,7 @@
 #include "sample/office.h"
 #include "synchronisation/journal/journal.h"
 #include "synchronisation/packages/package_file.h"
+#include "synchronisation/relayhub/server.h"
 #include "synchronisation/stations/station_table.h"
 
 namespace zodovez::synchronisation {
@@ -100,6 +101,45 @@ TEST_F(Exchange, TableInExclusiveUseIsMergedByALaterRun) {
     EXPECT_EQ(notes('A'), "1=a");
 }
 
+TEST_F(Exchange, InterruptedMergeIsNotEchoedWhileItsRecordsWait) {
+    edit('A', 1, "a");
+    {
+        const Table held = table('H', "DATA001.DBF", Access::exclusive);
+        run("AH");
+    }
+    // As a merge leaves it that is killed between record and journal.
+    edit('H', 1, "a");
+    platform::make_folders(site('H') / "SYNCHOST\\A_EXAMPLE_ORG\\ARBEIT");
+    edit('A', 1, "b");
+    {
+        Table customers = table('H');
+        const auto lock = customers.lock(1);
+        run("HH");
+    }
+    settle();
+    for (const char name : {'H', 'A', 'B'}) {
+        EXPECT_EQ(notes(name), "1=b") << name;
+    }
+}
+
+TEST_F(Exchange, RefusedDocumentLeavesTheLineItemsOfItsNamesake) {
+    Record order = sample::invented_record(table('A', "DATA010.DBF"), 0);
+    table('A', "DATA010.DBF").append(order);
+    const Path sent = sample::write_line_items(site('A').context.folder, order, 2);
+    order.set_text("EINMALID", "1");
+    table('H', "DATA010.DBF").append(order);
+    const Path local = sample::write_line_items(site('H').context.folder, order, 3);
+    const std::string items = platform::read_file(local);
+    {
+        Table orders = table('H', "DATA010.DBF");
+        const auto lock = orders.lock_table();
+        run("AH");
+    }
+    EXPECT_EQ(platform::read_file(local), items);
+    run("H");
+    EXPECT_EQ(platform::read_file(local), platform::read_file(sent));
+}
+
 TEST_F(Exchange, FailedPackingLeavesTheRecordChanged) {
     edit('A', 1, "a");
     platform::write_file(site('A') / "SYNCDATA", "in the way");
@@ -116,12 +156,14 @@ TEST_F(Exchange, UnsoundMailIsLoggedAndNotAcknowledged) {
     const mailer::ReceivedMail sound = mailbox('H').at(0);
     std::string cut = mailer::unpack_attachments(sound.files).at(0).bytes;
     cut.pop_back();
-    std::vector<mailer::ReceivedMail> mails(5, sound);
+    std::vector<mailer::ReceivedMail> mails(6, sound);
     mails[0].absender = "fremd@example.org";
     mails[1].files = "";
     mails[2].files = mailer::pack_attachments({{{"COMPRESS.PCK", cut}}});
-    mails[3].files = mailer::pack_attachments({{{"Virus entfernt.txt", "..."}}});
+    mails[3].files = mailer::pack_attachments({{{"WARNUNG.TXT", "..."}}});
     mails[4].betreff = "SYNCDATA #..\\..\\x";
+    mails[5].files = mails[3].files;
+    mails[5].message = "Diese Nachricht wurde gesperrt.";
     for (const auto& mail : mails) {
         site('H').context.log.last_error = ErrorNumber::none;
         mailbox('H') = {mail};
@@ -132,16 +174,39 @@ TEST_F(Exchange, UnsoundMailIsLoggedAndNotAcknowledged) {
     EXPECT_EQ(notes('H'), "");
 }
 
-TEST_F(Exchange, DamagedTableInAWholePackageBlocksNoLaterTransfer) {
+TEST_F(Exchange, DamagedTableInAWholePackageIsLoggedAndBlocksNoLaterTransfer) {
+    const std::function<std::string(const std::string&)> damages[] = {
+        [](const std::string& /*bytes*/) { return "junk"; },
+        [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 10); },
+    };
+    for (const auto& damage : damages) {
+        site('H').context.log.last_error = ErrorNumber::none;
+        edit('A', 1, "a");
+        run("A");
+        repack(mailbox('H').at(0), [&](const Path& folder) {
+            const Path file = folder / "DATA001.DBF";
+            platform::write_file(file, damage(platform::read_file(file)));
+        });
+        run("H");
+        EXPECT_EQ(site('H').context.log.last_error, ErrorNumber::table_damaged);
+        edit('A', 1, "b");
+        run("AH");
+        EXPECT_EQ(notes('H'), "1=b");
+    }
+    EXPECT_THAT(site('H').logged(), HasSubstr("DATA001"));
+}
+
+TEST_F(Exchange, FilesAttachedUnpackedAreApplied) {
     edit('A', 1, "a");
     run("A");
-    repack(mailbox('H').at(0),
-           [](const Path& folder) { platform::write_file(folder / "DATA001.DBF", "junk"); });
+    mailer::ReceivedMail& mail = mailbox('H').at(0);
+    const test::TemporaryFolder folder;
+    xdecompress(mailer::unpack_attachments(mail.files).at(0).bytes, folder.path());
+    mail.files = mailer::dateiadd(platform::list_files(folder.path()));
+    mail.message = replace_all(mail.message, package_file_name, "DATA001.DBF");
     run("H");
-    EXPECT_THAT(site('H').logged(), HasSubstr("DATA001"));
-    edit('A', 2, "b");
-    run("AH");
-    EXPECT_EQ(notes('H'), "2=b");
+    EXPECT_EQ(notes('H'), "1=a");
+    EXPECT_EQ(acknowledgements(), 1);
 }
 
 TEST_F(Exchange, StationForwardsThePackagesOfStrangers) {
@@ -242,6 +307,14 @@ TEST_F(Exchange, JournalWithOtherFieldsKeepsItsRows) {
     run("AH");
     EXPECT_EQ(notes('H'), "1=b 2=c");
     EXPECT_EQ(table('A', "SYNCINFO.DBF").structure(), dbstruc());
+}
+
+TEST_F(Exchange, HeadOfficeDoesNotStartWithoutTheSetupProgram) {
+    platform::remove_file(site('H') / "RELAYDESK.EXE");
+    EXPECT_EQ(start_relayhub(site('H').context), HubStart::refused);
+    EXPECT_THAT(site('H').ui.warnings,
+                ElementsAre("Die Datei 'RELAYDESK.EXE' konnte nicht gefunden werden. Bitte wenden "
+                            "Sie sich an den Systemadministrator. Weiter mit 'OK'..."));
 }
 
 TEST_F(Exchange, InterruptedRebuildOfTheStationTableLosesNoRow) {
