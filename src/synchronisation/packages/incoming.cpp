@@ -204,6 +204,11 @@ void mailfiles_aufteil(Run& run, const PeerFolders& peer, const mailer::Received
     }
 }
 
+void show_checking(Context& context, int step) {
+    intern_meldung(context,
+                   fmt::format("[502] Empfang: Prüfen der Daten... Schritt {}"_1252, step));
+}
+
 bool empfang_pruef2(const PeerFolders& peer) {
     const auto arriving = arriving_transfer(peer);
     if (!arriving) {

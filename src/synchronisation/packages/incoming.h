@@ -16,6 +16,9 @@ namespace zodovez::synchronisation {
 /// package is logged and changes nothing. When this throws, the mail is to be given again later.
 void mailfiles_aufteil(Run& run, const PeerFolders& peer, const mailer::ReceivedMail& mail);
 
+/// Shows in the Details line how far the check for complete transfers has come.
+void show_checking(Context& context, int step);
+
 /// Finishes the arriving transfer when all its packages are there; true when it did.
 bool empfang_pruef2(const PeerFolders& peer);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/messages.h"
 #include "common/waits.h"
 #include "mailer/queue/inbox.h"
 #include "mailer/queue/reply_buffer.h"
@@ -104,8 +103,7 @@ void apply_received(Run& run) {
     const PeerFolders peer = head_office_folders(run.context);
     take_over_settings(run.context);
     for (const int step : {20, 21, 22}) {
-        intern_meldung(run.context,
-                       fmt::format("[502] Empfang: Prüfen der Daten... Schritt {}"_1252, step));
+        show_checking(run.context, step);
     }
     empfang_pruef2(peer);
     if (const auto settings = read_station_copy(run.context)) {

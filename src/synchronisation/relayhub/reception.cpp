@@ -22,11 +22,6 @@ void show_sorting(Context& context, int step) {
     intern_meldung(context, fmt::format("[502] Verarbeite: Remote-Mails... Schritt {}", step));
 }
 
-void show_checking(Context& context, int step) {
-    intern_meldung(context,
-                   fmt::format("[502] Empfang: Prüfen der Daten... Schritt {}"_1252, step));
-}
-
 void sort_mail(Run& run, std::span<const Station> stations, const mailer::ReceivedMail& mail) {
     show_sorting(run.context, 2);
     const auto acknowledgement = as_acknowledgement_of_station(mail);

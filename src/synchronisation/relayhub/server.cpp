@@ -38,6 +38,15 @@ std::vector<Station> stations_or_warning(Context& context, std::string_view warn
     return std::move(*stations);
 }
 
+/// While a run is at work, the queued mail is that run's and stays.
+void drop_mail_of_earlier_runs(Context& context) {
+    if (const auto reserved = reserve_peer_folders(context)) {
+        const std::string account = read_exchange_account(context).value_or("");
+        mailer::drop_mail_of(context, mailer::MailTable::queue, account);
+        mailer::drop_mail_of(context, mailer::MailTable::journal, account);
+    }
+}
+
 void server_neu_angelegt_check(Run& run) {
     for (const Station& station : listed_stations(run.context).value_or(std::vector<Station>{})) {
         attempt(run.context, [&] {
@@ -193,11 +202,7 @@ void exchange(Run& run, const ResendQuestion& ask) {
 
 HubStart start_relayhub(Context& context) {
     lasterror(context, true);
-    attempt(context, [&] {
-        const std::string account = read_exchange_account(context).value_or("");
-        mailer::drop_mail_of(context, mailer::MailTable::queue, account);
-        mailer::drop_mail_of(context, mailer::MailTable::journal, account);
-    });
+    attempt(context, [&] { drop_mail_of_earlier_runs(context); });
     attempt(context, [&] { create_host_db(context); });
     for (const char* program : {"RELAYDESK.EXE", "MAILER.EXE"}) {
         if (!platform::file_exists(context.folder / program)) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mailer/queue/attachments.h"
+#include "mailer/queue/queue.h"
 #include "network.h"
 #include "platform/file_system.h"
 #include "sample/office.h"
@@ -315,6 +316,19 @@ TEST_F(Exchange, HeadOfficeDoesNotStartWithoutTheSetupProgram) {
     EXPECT_THAT(site('H').ui.warnings,
                 ElementsAre("Die Datei 'RELAYDESK.EXE' konnte nicht gefunden werden. Bitte wenden "
                             "Sie sich an den Systemadministrator. Weiter mit 'OK'..."));
+}
+
+TEST_F(Exchange, SecondStartLeavesARunAndItsMailAlone) {
+    Context& hub = site('H').context;
+    {
+        const auto first_run = reserve_peer_folders(hub);
+        ASSERT_TRUE(mailer::queue_fetch(hub, "Zentrale"));
+        run("H");
+        EXPECT_THAT(site('H').ui.warnings, ElementsAre(HasSubstr("bereits eine Synchronisation")));
+        EXPECT_TRUE(mailer::queue_exists(hub));
+    }
+    start_relayhub(hub);
+    EXPECT_FALSE(mailer::queue_exists(hub));
 }
 
 TEST_F(Exchange, InterruptedRebuildOfTheStationTableLosesNoRow) {
