@@ -80,8 +80,11 @@ void report_empty_inbox(Shop& shop) {
 void book_new_orders(Shop& shop) {
     Context& context = shop.context;
     // The filters of the booking could remove the row by which an interrupted mail is recognised.
-    if (interrupted_mail(context) || !(shop.neworder || booking_is_due(context)) ||
-        !lade_setup2(shop) || !shop.settings.loaded) {
+    if (interrupted_mail(context)) {
+        return;
+    }
+    // After an order mail the settings are loaded, and stay as its plug-ins may have changed them.
+    if (!shop.neworder && !(booking_is_due(context) && lade_setup2(shop) && shop.settings.loaded)) {
         return;
     }
     aktstatus(shop, "Order-Abwicklung");

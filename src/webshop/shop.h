@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ struct Shop {
     // What the plug-in scripts keep and use.
     bool ebay_auktion = false;             ///< the mail in hand is a marketplace notification
     std::map<std::string, Value> publics;  ///< by their names in capitals
+    /// The ids of the mails in the inbox for which a script has sent mail already.
+    std::set<std::string> answered_by_script;
     double nachkommastellen = 2;
     Guards guards;
     WorkAreas areas;

@@ -139,6 +139,42 @@ TEST_F(Scripts, WarningsAndUnknownLinesWaitForTheUser) {
     EXPECT_THAT(site.ui.warnings, ElementsAre("2", "unbekanntes Element:\r\nGOTO 10"));
 }
 
+TEST_F(Scripts, AnswerAWaitingMailOnceAndTheirSettingsReachTheBooking) {
+    platform::write_file(site / plug_in_file,
+                         "[START:'Neue Best','']\rx=SEND_MAIL('lager@x.example','Neu','')\r"
+                         "_bestaetigu=.F.\r[END]");
+    site.receive(sample::plain_order_mail());
+    {
+        const Table held = site.hold(orderdbf);
+        site.cycle();
+        site.cycle();
+    }
+    site.cycle();
+    EXPECT_THAT(site.orders("STATUS"), ElementsAre("5"));
+    EXPECT_THAT(site.recipients(), ElementsAre("lager@x.example"));
+    site.receive(sample::plain_order_mail());
+    site.cycle();
+    EXPECT_EQ(site.recipients().size(), 2U);
+}
+
+TEST_F(Scripts, TakeValuesAndPriceArticlesAsTheProgramDoes) {
+    EXPECT_EQ(run("IF NIMM_ADRDATEN(textblock,0,'','<','>')|textblock=_block|ENDIF", "a<b>"), "b");
+    EXPECT_EQ(
+        run("IF NIMM_ARTIKELDATEN(textblock,0,'','Nr','x','x','','','','','')|_nettorech=.T.|"
+            "x=TAKE_BESTELL_ARTIKEL(_alleartikel)|textblock=_alleartikel+STR(_summe,6,2)|ENDIF",
+            "Nr WZ-100 x 2"),
+        "artnrWZ-100#2; 40,00");
+}
+
+TEST_F(Scripts, ReadAttachmentsButNothingElseOutsideTheProgramFolder) {
+    platform::make_folders(site.context.drive_c.folder / "TEMP");
+    platform::write_file(site.context.drive_c.folder / "TEMP\\A.CSV", "1;2");
+    platform::write_file(site.context.drive_c.folder / "B.CSV", "secret");
+    EXPECT_EQ(run("textblock=READDAT('c:\\temp\\a.csv')|textblock=READDAT('C:\\TEMP\\..\\B.CSV')|"
+                  "textblock=READDAT('C:\\B.CSV')"),
+              "1;2");
+}
+
 TEST_F(Scripts, MissingLabelsAreAddedAndOthersSpelledAsConfigured) {
     const std::string text =
         run("textblock=ADD_NOTEXISTFIELD(textblock)", "ORT  : Ulm\rdatum: 1\r");
@@ -193,6 +229,7 @@ TEST_F(Scripts, ProceduresGiveTheirResults) {
         {"CONT(strassengleich('Am Markt 1','Am Marktplatz 1'))", ".F."},
         {"CHRTRAN(idzufall(),'0123456789','nnnnnnnnnn')", "nnn.nnn.nnn.nnn"},
         {"CONT(prellschutz())+CONT(prellschutz())+CONT(warte(1) .AND. prellschutz())", ".F..T..F."},
+        {"CONT(notenddo(1))+CONT(notenddo(3))+CONT(notenddo(3))", ".F..F..T."},
         {"CONT(istschonan('PROBE'))+CONT(istschonan('PROBE'))", ".F..T."},
         {"CONT(writedat('SHOP\\A','abc') .AND. kopiere_datei('shop\\a','B'))+readdat('B')",
          ".T.abc"},

@@ -40,8 +40,8 @@ void remark_on_left_out(Context& context, Record& order, const std::vector<std::
 
 char price_tier(Context& context, Record& order) {
     const std::string tier = order.trimmed("STAFFEL");
-    if (tier.size() == 1 && tier >= "1" && tier <= "5") {
-        return tier.front();
+    if (const auto named = tier_named(tier)) {
+        return *named;
     }
     if (!tier.empty()) {
         remark(context, order,

@@ -131,6 +131,12 @@ std::string summary_lines(const Item& item) {
 
 }  // namespace
 
+std::optional<char> tier_named(std::string_view text) {
+    const std::string_view tier = trim(text);
+    return tier.size() == 1 && tier >= "1" && tier <= "5" ? std::optional(tier.front())
+                                                          : std::nullopt;
+}
+
 Items take_bestell_artikel(Shop& shop, ArticleCatalogue& catalogue, std::string_view articles,
                            PriceBasis basis) {
     const std::string currency = pad_right(trim(shop.office.text("waehrung")), 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ struct PriceBasis {
     bool nettorech = false;  ///< net, not gross
     char staffel = '1';      ///< the price tier, '1' to '5'
 };
+
+/// The price tier that the text names, if there is such a tier.
+std::optional<char> tier_named(std::string_view text);
 
 /// The priced articles of one order.
 struct Items {

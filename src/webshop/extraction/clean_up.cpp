@@ -4,6 +4,7 @@
 
 #include "base/decimal.h"
 #include "base/text.h"
+#include "webshop/library/number_texts.h"
 #include "webshop/numbers.h"
 #include "webshop/words.h"
 
@@ -21,8 +22,7 @@ Town with_postcode_apart(Town town) {
         town.ort = std::string(rest);
         return town;
     }
-    std::string digits = town.ort;
-    std::erase_if(digits, [](char c) { return !is_digit(c); });
+    const std::string digits = numstr(town.ort);
     if (!digits.empty() && contains(town.ort, digits)) {
         town.plz = digits;
         town.ort = std::string(trim(replace_all(town.ort, digits, "")));

@@ -14,20 +14,22 @@ namespace {
 constexpr std::size_t most_mails_of_a_pass = 999;
 
 /// True when the mail has left the inbox.
-bool take(Context& context, MailHandler& handler, mailer::Inbox& inbox, mailer::ReceivedMail mail) {
-    return attempt(context, [&] {
+bool take(Shop& shop, MailHandler& handler, mailer::Inbox& inbox, mailer::ReceivedMail mail) {
+    return attempt(shop.context, [&] {
+        const std::string id = mail.id;
         handler.handle(std::move(mail));
         inbox.confirm();
-        drop_intake_note(context);
+        drop_intake_note(shop.context);
+        shop.answered_by_script.erase(id);
     });
 }
 
 /// True when the mail was found and has left the inbox now.
-bool finish_interrupted(Context& context, MailHandler& handler, const std::string& id) {
-    mailer::Inbox inbox(context, mailerkontoname);
+bool finish_interrupted(Shop& shop, MailHandler& handler, const std::string& id) {
+    mailer::Inbox inbox(shop.context, mailerkontoname);
     while (auto mail = inbox.lese_mail()) {
         if (mail->id == id) {
-            return take(context, handler, inbox, std::move(*mail));
+            return take(shop, handler, inbox, std::move(*mail));
         }
     }
     return false;
@@ -38,7 +40,7 @@ std::size_t take_mails(Shop& shop, Table& archive) {
     std::size_t taken = 0;
     MailHandler handler(shop, archive);
     if (const auto id = interrupted_mail(context)) {
-        taken += finish_interrupted(context, handler, *id) ? 1 : 0;
+        taken += finish_interrupted(shop, handler, *id) ? 1 : 0;
         if (interrupted_mail(context)) {
             return taken;
         }
@@ -50,7 +52,7 @@ std::size_t take_mails(Shop& shop, Table& archive) {
         if (!mail) {
             break;
         }
-        if (take(context, handler, inbox, std::move(*mail))) {
+        if (take(shop, handler, inbox, std::move(*mail))) {
             ++taken;
         } else if (interrupted_mail(context) || lasterror(context) == ErrorNumber::disk_full) {
             break;

@@ -14,6 +14,8 @@ namespace zodovez::webshop {
 namespace {
 
 constexpr auto nowhere = std::string_view::npos;
+/// No town or name is longer, and looking for copies of an endless line would take endless time.
+constexpr std::size_t longest_split_line = 1000;
 
 /// The value of a key in the section [Marktplatz], in small letters.
 std::string marketplace_sender(std::string_view small_ini, std::string_view key) {
@@ -135,7 +137,7 @@ std::string with_postcode_apart(std::string text) {
     const std::string_view line = before(std::string_view(text).substr(place), "\r");
     const std::string_view value = trim(after(line, ":"));
     const std::string_view postcode = value.substr(0, value.find_first_not_of("0123456789"));
-    if (postcode.empty()) {
+    if (postcode.empty() || line.size() > longest_split_line) {
         return text;
     }
     return replace_all(
@@ -150,7 +152,7 @@ std::string with_first_name_apart(std::string text) {
     }
     const std::string_view line = before(std::string_view(text).substr(place), "\r");
     const std::string_view name = trim(after(line, "Name: "));
-    if (!contains(name, " ")) {
+    if (!contains(name, " ") || line.size() > longest_split_line) {
         return text;
     }
     return replace_all(

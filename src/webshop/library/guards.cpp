@@ -28,6 +28,9 @@ bool Guards::istschonan(Context& context, std::string_view service) {
 
 bool Guards::notenddo(int limit) {
     if (!loop_) {
+        if (limit <= 1) {
+            return false;  // kept, it would never answer and block every later guard
+        }
         loop_.emplace(limit);
     }
     const bool reached = loop_->notenddo();

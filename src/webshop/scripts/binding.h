@@ -23,8 +23,9 @@ struct Binding {
     bool acts = false;  ///< it does or depends on more than computing with its arguments
 };
 
-/// A file below the program folder, which a script names with backslashes. Such a name may come
-/// from a mail, so this throws `bad_argument` unless each of its pieces is a plain file name.
+/// A file below the program folder or C:\TEMP, which a script names with backslashes. Such a name
+/// may come from a mail, so this throws `bad_argument` unless each of its pieces is a plain file
+/// name.
 Path script_path(const Context& context, std::string_view name);
 
 namespace binding {

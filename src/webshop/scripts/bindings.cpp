@@ -13,8 +13,10 @@
 #include "webshop/booking/address_block.h"
 #include "webshop/booking/correction_rules.h"
 #include "webshop/booking/filters.h"
+#include "webshop/booking/items.h"
 #include "webshop/email_address.h"
 #include "webshop/extraction/article_blocks.h"
+#include "webshop/extraction/article_lines.h"
 #include "webshop/extraction/field_rules.h"
 #include "webshop/intake/free_address.h"
 #include "webshop/intake/mail_type.h"
@@ -70,12 +72,66 @@ bool delete_matching(Context& context, Text name) {
     return delete_file(context, checked.parent() / pattern);
 }
 
+void answer(ScriptRun& run, const std::function<void()>& send) {
+    if (!run.was_answered) {
+        send();
+        run.shop.answered_by_script.insert(run.loadmail.id);
+    }
+}
+
+template <auto Send>
+void send_once(ScriptRun& run, Text to, Text subject, Text text) {
+    answer(run, [&] { Send(run.shop, to, subject, text); });
+}
+
 /// The queue is closed while the inbox is read, so the mail waits with the replies.
-void queue_mail(Context& context, Text account, Text to, Text cc, Text subject, Text text,
+void queue_mail(ScriptRun& run, Text account, Text to, Text cc, Text subject, Text text,
                 Text attachments) {
     using std::string;
-    mailer::buffer_reply(context, {string(account), string(to), string(cc), string(subject),
-                                   string(text), string(attachments)});
+    answer(run, [&] {
+        mailer::buffer_reply(run.shop.context,
+                             {string(account), string(to), string(cc), string(subject),
+                              string(text), string(attachments)});
+    });
+}
+
+bool take_value(Shop& shop, Text text, int zeile, Text zeilenan, Text vor, Text hinter) {
+    using std::string;
+    auto value =
+        nimm_adrdaten(shop.context, text, {zeile, string(zeilenan), {string(vor), string(hinter)}});
+    shop.publics["_BLOCK"] = value.value_or("");
+    return value.has_value();
+}
+
+bool take_articles(Shop& shop, Text text, int positionab, Text zeilenerke, Text vor_artnr,
+                   Text nach_artnr, Text vor_menge, Text nach_menge, Text vor_preis,
+                   Text nach_preis, Text vor_artbe, Text nach_artbe) {
+    const auto markers = [](Text vor, Text nach) {
+        return Markers{std::string(vor), std::string(nach)};
+    };
+    const auto articles =
+        nimm_artikeldaten(shop.context, text,
+                          {positionab, std::string(zeilenerke), markers(vor_artnr, nach_artnr),
+                           markers(vor_menge, nach_menge), markers(vor_preis, nach_preis),
+                           markers(vor_artbe, nach_artbe)});
+    shop.publics["_ALLEARTIKEL"] = articles.value_or("");
+    return articles.has_value();
+}
+
+std::string price_articles(Variables& variables, Text articles) {
+    Shop& shop = variables.run().shop;
+    PriceBasis basis;
+    if (const auto net = variables.find("_NETTORECH")) {
+        basis.nettorech = expression::as_logical(*net);
+    }
+    if (const auto tier = variables.find("_STAFFEL")) {
+        basis.staffel = tier_named(display_text(*tier)).value_or(basis.staffel);
+    }
+    ArticleCatalogue catalogue(shop.context);
+    Items items = take_bestell_artikel(shop, catalogue, articles, basis);
+    shop.publics["_SUMME"] = items.summe;
+    shop.publics["_ERGEBNIS2"] = std::move(items.ergebnis2);
+    return std::move(items.text);
 }
 
 Binding numbered_text() {
@@ -125,13 +181,9 @@ std::span<const Binding> bindings() {
         computing("EMAIL_ERKENNUNG", email_erkennung),
         computing("EMAIL_OK", email_ok),
         computing("MAILTYP", mailtyp),
-        acting("NIMM_ADRDATEN",
-               [](Context& context, Text text, int zeile, Text zeilenan, Text vor, Text hinter) {
-                   using std::string;
-                   return nimm_adrdaten(context, text,
-                                        {zeile, string(zeilenan), {string(vor), string(hinter)}})
-                       .value_or("");
-               }),
+        acting("NIMM_ADRDATEN", take_value),
+        acting("NIMM_ARTIKELDATEN", take_articles),
+        acting("TAKE_BESTELL_ARTIKEL", price_articles),
 
         // Other texts
         computing("NUMTOKEN", numtoken),
@@ -215,8 +267,8 @@ std::span<const Binding> bindings() {
         acting("LASTERROR", lasterror),
 
         // Mail
-        acting("SEND_MAIL", send_mail),
-        acting("SEND_BESTAETIGUNG", send_bestaetigung),
+        acting("SEND_MAIL", send_once<send_mail>),
+        acting("SEND_BESTAETIGUNG", send_once<send_bestaetigung>),
         acting("MAILGO", queue_mail),
         acting("ISTMAILERAN", mailer::istmaileran),
 

@@ -18,6 +18,8 @@ struct ScriptRun {
     Shop& shop;
     mailer::ReceivedMail loadmail;  ///< a copy, so that changing it changes no mail
     std::string servermail{};       ///< the sender as received
+    /// A mail that has to wait is prepared anew in every cycle, and must not be answered in each.
+    bool was_answered = shop.answered_by_script.contains(loadmail.id);
     ScriptCost cost{};
     int depth = 0;  ///< the number of scripts that are running within each other
 };

@@ -39,7 +39,7 @@ std::size_t characters_in(const Value& value) {
 
 }  // namespace
 
-Value Variables::get(std::string_view name) const {
+std::optional<Value> Variables::find(std::string_view name) const {
     const std::string key = canonical(name);
     for (const auto* variables : {&own_, &std::as_const(run_.shop.publics)}) {
         if (const auto found = variables->find(key); found != variables->end()) {
@@ -49,7 +49,16 @@ Value Variables::get(std::string_view name) const {
     if (const auto variable = program_variable(run_, key)) {
         return variable->get();
     }
-    throw Error(ErrorNumber::unknown_name, concat("Der Name '", key, "' ist unbekannt."));
+    return std::nullopt;
+}
+
+Value Variables::get(std::string_view name) const {
+    auto value = find(name);
+    if (!value) {
+        throw Error(ErrorNumber::unknown_name,
+                    concat("Der Name '", canonical(name), "' ist unbekannt."));
+    }
+    return std::move(*value);
 }
 
 void Variables::set(std::string_view target, Value value) {

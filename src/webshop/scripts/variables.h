@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ public:
 
     ScriptRun& run() const { return run_; }
 
+    std::optional<Value> find(std::string_view name) const;
     /// Throws `unknown_name`.
     Value get(std::string_view name) const;
 

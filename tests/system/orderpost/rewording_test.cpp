@@ -23,8 +23,7 @@ std::string worked_example(std::string_view kind) {
 void configure(const LiveShop& shop, const FieldTexts& settings) {
     Table table = Table::open(shop.office / webshop::setup2dbf, Access::exclusive);
     for (const auto& setting : settings) {
-        webshop::update_row(table, 1,
-                            [&](Record& row) { row.set_text(setting.first, setting.second); });
+        update_row(table, 1, [&](Record& row) { row.set_text(setting.first, setting.second); });
     }
 }
 
@@ -37,7 +36,7 @@ void set_field_rules(const LiveShop& shop, const FieldTexts& labels) {
         row.set_text("FELDNAME", field);
         row.set_text("ZEILENAN", label);
         row.set_text("VOR", label);
-        webshop::append_row(table, row);
+        append_row(table, row);
     }
 }
 

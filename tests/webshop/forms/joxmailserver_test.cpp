@@ -72,6 +72,25 @@ TEST_F(OrderpostWindow, AStopThatComesDuringACycleIsServedAfterIt) {
     test::save_screenshot(window, "orderpost-stopped");
 }
 
+TEST_F(OrderpostWindow, AScriptOpensItsWindowsAndTheCycleGoesOnAfterThem) {
+    platform::write_file(site / "WEBSHOP.PLG",
+                         "[START:'Neue','']\rGOTO 10\rx=WARTEN()\r"
+                         "textblock=textblock+DTOC(KALENDER(DATE()))\r[END]");
+    site.receive(sample::plain_order_mail());
+    test::on_next_dialog([](QWidget& prompt) {
+        EXPECT_EQ(control<QLabel>(prompt, "Label1").text(), "unbekanntes Element:\nGOTO 10");
+        test::save_screenshot(prompt, "orderpost-unknown-line");
+        test::press(prompt, Qt::Key_Space);
+        test::on_next_dialog([](QWidget& calendar) {
+            test::click(calendar, "Command10");
+            test::click(calendar, "command1");
+        });
+    });
+    test::click(window, "Command2");
+    EXPECT_THAT(site.orders("MAILINHALT"), ElementsAre(HasSubstr("05.03.2024")));
+    EXPECT_TRUE(control(window, "WARTEN").isVisible());
+}
+
 TEST_F(OrderpostWindow, ClosingWaitsForTheCycleAndIsTraced) {
     platform::write_file(site / "TEST.INF", "");
     site.clock.after_sleep = [&] {
