@@ -2,6 +2,7 @@
 #include "fuzz/targets/targets.h"
 #include "platform/file_system.h"
 #include "sample/office.h"
+#include "synchronisation/journal/journal.h"
 #include "synchronisation/merge/transfer_merge.h"
 #include "synchronisation/packages/gzip.h"
 #include "synchronisation/packages/incoming.h"
@@ -63,11 +64,13 @@ public:
 private:
     static test::Site& with_office(test::Site& site) {
         sample::make_office(site.context.folder, {2, 2, 1, 1});
+        Journal::create(head_office_folders(site.context).journal);
         return site;
     }
 
     static Record station_that_takes_all() {
         Record row(create_ini_kette());
+        row.set_logical("AKTIV", true);
         row.set_text("EINMALID", "STATION");
         for (const ExchangedTable& table : exchanged_tables) {
             for (const Direction direction : {Direction::to_station, Direction::to_head_office}) {
