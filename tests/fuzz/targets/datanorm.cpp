@@ -36,8 +36,15 @@ private:
     }
 
     Path articles() const { return site_ / "DATEN\\DATA003.DBF"; }
-    RecordNumber article_count() const {
-        return Table::open(articles(), Access::read_only).record_count();
+
+    /// An article without a number is new at every import.
+    std::size_t numbered_articles() const {
+        const Table table = Table::open(articles(), Access::read_only);
+        std::size_t count = 0;
+        for (const Record& article : table.records()) {
+            count += article.trimmed("ARTNR").empty() ? 0 : 1;
+        }
+        return count;
     }
 
     void import(std::string_view input) {
@@ -50,9 +57,9 @@ private:
         if (import.ready()) {
             require(import.transfer() != Outcome::failed,
                     concat("what was read can be transferred\n", site_.logged()));
-            const RecordNumber count = article_count();
+            const std::size_t count = numbered_articles();
             import.transfer();
-            require(article_count() == count, "a second transfer doubles no article");
+            require(numbered_articles() == count, "a second transfer doubles no article");
         }
     }
 
