@@ -24,6 +24,7 @@ std::unique_ptr<Target> attachments_target();
 std::unique_ptr<Target> mail_target();
 std::unique_ptr<Target> extraction_target();
 std::unique_ptr<Target> order_target();
+std::unique_ptr<Target> script_target();
 std::unique_ptr<Target> settings_target();
 std::unique_ptr<Target> datanorm_target();
 
@@ -41,6 +42,7 @@ inline constexpr std::array target_kinds = {
     TargetKind{"mail", mail_target},
     TargetKind{"extraction", extraction_target},
     TargetKind{"order", order_target},
+    TargetKind{"script", script_target},
     TargetKind{"settings", settings_target},
     TargetKind{"datanorm", datanorm_target},
 };
