@@ -1,7 +1,9 @@
 #include "base/text.h"
 #include "fuzz/targets/harness.h"
 #include "fuzz/targets/targets.h"
+#include "platform/file_system.h"
 #include "webshop/extraction/extraction.h"
+#include "webshop/intake/mail_text.h"
 #include "webshop/support/shop_site.h"
 
 namespace zodovez::fuzz {
@@ -9,10 +11,14 @@ namespace {
 
 using namespace webshop;
 
-/// The input is the text of an order mail, which is read by three kinds of rules.
+/// The input is the text of an order mail, which is read by three kinds of rules, and reworded as a
+/// marketplace's notification.
 class ExtractionTarget final : public Target {
 public:
     ExtractionTarget() {
+        platform::append_to_file(site_ / "WEBSHOP.INI",
+                                 "[Marktplatz]\r\nArtikelende=item@m.example\r\n"
+                                 "Transaktionsende=end@m.example\r\n");
         lade_setup2(*site_.shop);
         const ExtractionRules by_labels = load_extraction_rules(site_.context.folder);
         rules_ = {by_labels, by_blocks(), by_lines()};
@@ -23,6 +29,10 @@ public:
             site_.ui = {};
             const auto order = kern_bestellung(*site_.shop, rules, structure_, input, "a@b.de");
             require(order || !site_.ui.warnings.empty(), "a refusal is explained");
+        }
+        for (const char* sender : {"item@m.example", "end@m.example"}) {
+            prepare_mail(*site_.shop,
+                         {sender, std::string(before(input, "\r")), std::string(input)});
         }
     }
 
