@@ -39,7 +39,7 @@ public:
                              concat("[START:'Bestellung','']\r\n", input, "\r\n[END]\r\n"));
         Shop shop(context_);
         ScriptRun run{shop, {mail_.from, mail_.subject, mail_.text}};
-        accepted([&] { web_plugin(run, mail_.subject, mail_.text, mail_.from); });
+        accepted([&] { web_plugin(run, "Bestellung", mail_.text, mail_.from); });
         require(run.depth == 0, "every script has ended");
         require(platform::list_entries(site_.root.path()).size() == 3 &&
                     platform::list_entries(context_.windows.folder).empty(),
@@ -57,8 +57,9 @@ private:
     test::Site site_;
     Snapshot snapshot_{with_shop(site_)};
     ImpatientUi ui_;
-    Context context_{Places(site_.context), site_.clock,     ui_,
-                     site_.launcher,        {orderpost_log}, std::make_unique<language::LanguageTable>()};
+    Context context_{
+        Places(site_.context), site_.clock,     ui_,
+        site_.launcher,        {orderpost_log}, std::make_unique<language::LanguageTable>()};
     sample::ShopMail mail_ = sample::plain_order_mail();
 };
 
