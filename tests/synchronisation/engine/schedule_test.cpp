@@ -126,8 +126,21 @@ protected:
                 network.deliver_late(name);
             }
             network.resend = below(10) != 0;
-            network.run({&name, 1});
+            with_locks() ? run_beside_a_user(name) : network.run({&name, 1});
         }
+    }
+
+    static bool with_locks() { return GetParam() > 6; }
+
+    /// The user holds the whole table or one customer during the run.
+    void run_beside_a_user(char name) {
+        const bool whole = below(5) == 0;
+        Table customers =
+            network.table(name, "DATA001.DBF", whole ? Access::exclusive : Access::shared);
+        const auto position = static_cast<RecordNumber>(1 + below(4));
+        const auto lock =
+            position <= customers.record_count() ? customers.lock(position) : std::nullopt;
+        network.run({&name, 1});
     }
 
     Network network;
@@ -159,11 +172,13 @@ TEST_P(RandomSchedule, EndsInStepAndNeverSharesANumber) {
     }
     for (const char name : {'H', 'A', 'B'}) {
         EXPECT_EQ(network.notes(name), join(expected, " ")) << name;
-        EXPECT_EQ(network.site(name).logged(), "") << name;
+        if (!with_locks()) {
+            EXPECT_EQ(network.site(name).logged(), "") << name;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedule, testing::Range(1U, 7U));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedule, testing::Range(1U, 10U));
 
 }  // namespace
 }  // namespace zodovez::synchronisation
