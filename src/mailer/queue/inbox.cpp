@@ -7,12 +7,12 @@
 #include "mailer/queue/mail_tables.h"
 #include "mailer/queue/mailer_program.h"
 #include "mailer/queue/queue.h"
+#include "mailer/queue/rescue.h"
 #include "platform/file_system.h"
+#include "table/rows.h"
 
 namespace zodovez::mailer {
 namespace {
-
-constexpr std::chrono::seconds patience_for_other_reader{1};
 
 MailLock lock_inbox(const Context& context) {
     return MailLock::take(context.folder, MailLock::On::inbox);
@@ -26,6 +26,11 @@ bool mailer_has_work(Context& context) {
 std::string address_in(std::string_view sender) {
     const bool in_brackets = contains(sender, "<") && contains(sender, ">");
     return std::string(trim(in_brackets ? before(after(sender, "<"), ">") : sender));
+}
+
+ReceivedMail mail_in(const Record& row, const std::string& id) {
+    return {address_in(row.text("ABSENDER")), row.trimmed("BETREFF"), row.text("MESSAGE"),
+            row.text("FILES"), id};
 }
 
 /// A row that another program has written gets its id when it is first seen.
@@ -63,18 +68,6 @@ void pack_if_worthwhile(const Path& path) {
     }
 }
 
-bool is_sound(Record row) {
-    try {
-        row.load_memos();
-        return true;
-    } catch (const Error& error) {
-        if (error.number() != ErrorNumber::memo_damaged) {
-            throw;
-        }
-        return false;
-    }
-}
-
 }  // namespace
 
 bool inbox_has_mail(Context& context, std::string_view account) {
@@ -100,13 +93,18 @@ bool inbox_holds(Context& context, std::string_view id) {
     if (!inbox_exists(context.folder)) {
         return false;
     }
-    const Table inbox = open_inbox(context);
-    for (const Record& row : inbox.records()) {
-        if (row.trimmed("MAILID") == id) {
-            return is_sound(row);
+    bool found = false;
+    with_rescue(context, inbox_name, [&] {
+        const Table inbox = open_inbox(context);
+        for (Record row : inbox.records()) {
+            if (row.trimmed("MAILID") == id) {
+                row.load_memos();
+                found = true;
+                break;
+            }
         }
-    }
-    return false;
+    });
+    return found;
 }
 
 Inbox::Inbox(Context& context, std::string_view account) : context_(context), account_(account) {}
@@ -120,17 +118,9 @@ std::optional<ReceivedMail> Inbox::lese_mail() {
     }
     std::optional<ReceivedMail> mail;
     attempt(context_, [&] {
-        auto turn = MailLock::try_take(context_.folder, MailLock::On::mail_in_hand,
-                                       patience_for_other_reader);
-        if (!turn) {
-            return;
-        }
         const auto lock = lock_inbox(context_);
         Table inbox = open_inbox(context_);
         mail = next_mail(inbox);
-        if (mail) {
-            in_hand_ = std::move(turn);
-        }
     });
     if (!mail) {
         tidy();
@@ -161,17 +151,20 @@ std::optional<ReceivedMail> Inbox::next_mail(Table& inbox) {
         if (!is_for(row, account_)) {
             continue;
         }
+        auto turn = MailLock::try_take_mail_of(context_.folder, row.text("KONTO"));
+        if (!turn) {
+            break;
+        }
         last_id_ = id_of(inbox, row);
         last_position_ = row.position();
-        ReceivedMail mail{address_in(row.text("ABSENDER")), row.trimmed("BETREFF")};
-        mail.id = last_id_;
-        // One damaged memo must not hide the mails behind it.
-        if (given_.insert(last_id_).second && attempt(context_, [&] {
-                mail.message = row.text("MESSAGE");
-                mail.files = row.text("FILES");
-            })) {
+        if (!given_.insert(last_id_).second) {
+            continue;
+        }
+        if (ReceivedMail mail; attempt(context_, [&] { mail = mail_in(row, last_id_); })) {
+            in_hand_ = std::move(turn);
             return mail;
         }
+        met_unreadable_ = true;
     }
     return std::nullopt;
 }
@@ -189,8 +182,11 @@ void Inbox::tidy() {
             return;
         }
         const auto lock = lock_inbox(context_);
+        if (std::exchange(met_unreadable_, false)) {
+            rescue_if_damaged(context_, inbox_name);
+        }
         if (!discard_if_empty(path)) {
-            pack_if_worthwhile(path);
+            with_rescue(context_, inbox_name, [&] { pack_if_worthwhile(path); });
         }
     });
 }

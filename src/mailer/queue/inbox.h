@@ -27,7 +27,8 @@ public:
     ~Inbox();
 
     /// The next mail that this pass has not given yet. Nothing at the end, while the mailer runs
-    /// or a queue waits for it, and when the inbox is in use. The mail stays in the inbox.
+    /// or a queue waits for it, and when the inbox is in use or another reader has the account's
+    /// mail in hand. The mail stays in the inbox.
     std::optional<ReceivedMail> lese_mail();
 
     /// Takes the mail given last out of the inbox for good. Call it once the mail is safely stored
@@ -46,6 +47,7 @@ private:
     std::unordered_set<std::string> given_;
     std::string last_id_;
     RecordNumber last_position_ = 0;
+    bool met_unreadable_ = false;
     /// Held while the caller has a mail in hand, so that no other program is given the same.
     std::optional<MailLock> in_hand_;
 };

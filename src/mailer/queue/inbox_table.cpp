@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "mailer/queue/mail_tables.h"
+#include "mailer/queue/rescue.h"
 #include "platform/file_system.h"
 
 namespace zodovez::mailer {
@@ -60,7 +61,10 @@ Table open_inbox(Context& context) {
         inbox.structure().find("SERVERID") != nullptr) {
         return inbox;
     }
-    add_missing_fields(context.folder);
+    rescue_if_damaged(context, inbox_name);
+    if (platform::file_exists(context.folder / inbox_name)) {
+        add_missing_fields(context.folder);
+    }
     return open_or_renew(context, inbox_name, inbox_structure());
 }
 

@@ -4,7 +4,9 @@
 #include "mailer/queue/inbox_table.h"
 #include "mailer/queue/mail_lock.h"
 #include "mailer/queue/mail_tables.h"
+#include "mailer/queue/rescue.h"
 #include "platform/file_system.h"
+#include "table/rows.h"
 
 namespace zodovez::mailer {
 namespace {
@@ -29,11 +31,8 @@ void strike_from_seen_list(const Path& list, std::string_view account, const Ser
     }
 }
 
-}  // namespace
-
-void store_in_inbox(Context& context, std::string_view account, const ReceivedMail& mail,
-                    std::string_view server_key) {
-    const auto lock = MailLock::take(context.folder, MailLock::On::inbox);
+void append_to_inbox(Context& context, std::string_view account, const ReceivedMail& mail,
+                     std::string_view server_key) {
     Table inbox = open_inbox(context);
     Record row = inbox.blank_record();
     row.set_text("ABSENDER", mail.absender);
@@ -45,6 +44,14 @@ void store_in_inbox(Context& context, std::string_view account, const ReceivedMa
     row.set_text("SERVERID", server_key);
     append_row(inbox, row);
     inbox.flush();
+}
+
+}  // namespace
+
+void store_in_inbox(Context& context, std::string_view account, const ReceivedMail& mail,
+                    std::string_view server_key) {
+    const auto lock = MailLock::take(context.folder, MailLock::On::inbox);
+    with_rescue(context, inbox_name, [&] { append_to_inbox(context, account, mail, server_key); });
 }
 
 ServerKeys stored_server_keys(Context& context, std::string_view account) {

@@ -3,8 +3,23 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace zodovez::mailer {
+namespace {
+
+constexpr std::uint64_t first_account_byte = 0x10000;
+
+/// Two accounts that come to the same byte merely take turns.
+std::uint64_t byte_of(std::string_view account) {
+    std::uint16_t sum = 0;
+    for (const unsigned char c : upper(trim(account))) {
+        sum = static_cast<std::uint16_t>(sum * 31 + c);
+    }
+    return first_account_byte + sum;
+}
+
+}  // namespace
 
 MailLock MailLock::take(const Path& folder, On what) {
     auto lock = try_take(folder, what, std::chrono::minutes(1));
@@ -17,9 +32,17 @@ MailLock MailLock::take(const Path& folder, On what) {
 
 std::optional<MailLock> MailLock::try_take(const Path& folder, On what,
                                            std::chrono::milliseconds patience) {
+    return try_lock(folder, {static_cast<std::uint64_t>(what)}, patience);
+}
+
+std::optional<MailLock> MailLock::try_take_mail_of(const Path& folder, std::string_view account) {
+    return try_lock(folder, {byte_of(account)}, {});
+}
+
+std::optional<MailLock> MailLock::try_lock(const Path& folder, platform::ByteRange range,
+                                           std::chrono::milliseconds patience) {
     auto file = platform::File::open(folder / "MAILLOCK.DAT", platform::Access::shared,
                                      platform::Creation::if_missing);
-    const platform::ByteRange range{static_cast<std::uint64_t>(what)};
     if (!file.lock(range, platform::LockKind::exclusive, patience)) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "common/waits.h"
+#include "mailer/queue/rescue.h"
 #include "platform/file_system.h"
 
 namespace zodovez::mailer {
@@ -16,20 +17,18 @@ std::vector<Field> queue_fields() {
             Field::text("IDNUMMER", 25)};
 }
 
-std::optional<Table> open_once(Context& context, const Path& path, const Structure& structure) {
-    try {
-        return Table::open_or_create(path, structure, Access::shared);
-    } catch (const Error& error) {
-        if (error.number() != ErrorNumber::memo_damaged &&
-            error.number() != ErrorNumber::table_damaged) {
-            throw;
+std::optional<Table> open_once(Context& context, std::string_view name,
+                               const Structure& structure) {
+    std::optional<Table> opened;
+    with_rescue(context, name, [&] {
+        auto table = Table::open_or_create(context.folder / name, structure, Access::shared);
+        if (table && table->record_count() > 0) {
+            // A file that was cut short opens all the same.
+            table->read(table->record_count());
         }
-        errhand(context, error);
-    }
-    for (const auto& file : files_of_table(path)) {
-        platform::rename(file, file.with_suffix(".BAD"));
-    }
-    return Table::open_or_create(path, structure, Access::shared);
+        opened = std::move(table);
+    });
+    return opened;
 }
 
 bool remove_even_if_read_only(const Path& file) {
@@ -51,7 +50,7 @@ Structure journal_structure() {
 std::optional<Table> try_open_or_renew(Context& context, std::string_view name,
                                        const Structure& structure) {
     for (int attempts = 1;; ++attempts) {
-        auto table = open_once(context, context.folder / name, structure);
+        auto table = open_once(context, name, structure);
         if (table || attempts == attempts_to_open) {
             return table;
         }

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "common/context.h"
-#include "table/rows.h"
 #include "table/table.h"
 
 // What the tables of the mail module have in common. Callers hold the table's `MailLock`.
@@ -27,7 +26,7 @@ Structure queue_structure();
 Structure journal_structure();
 
 /// Opens a table shared, creating it when it is missing, and waits a second for one that is in use.
-/// A damaged one is logged and set aside as *.BAD, or it would stop all mail for good.
+/// One that is too damaged to open is rescued.
 std::optional<Table> try_open_or_renew(Context& context, std::string_view name,
                                        const Structure& structure);
 /// Throws `access_denied` when the table stays in use.

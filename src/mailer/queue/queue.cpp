@@ -3,8 +3,10 @@
 #include "base/text.h"
 #include "mailer/queue/mail_lock.h"
 #include "mailer/queue/mail_tables.h"
+#include "mailer/queue/rescue.h"
 #include "mailer/queue/sent_list.h"
 #include "platform/file_system.h"
+#include "table/rows.h"
 
 namespace zodovez::mailer {
 namespace {
@@ -34,10 +36,16 @@ Record copy_for(const Table& table, const Record& row) {
     return copy;
 }
 
-void append_to_queue(Context& context, const Record& row) {
-    Table queue = open_or_renew(context, queue_name, queue_structure());
-    append_row(queue, copy_for(queue, row));
-    queue.flush();
+/// Gives the row's place.
+RecordNumber append_to_queue(Context& context, const Record& row) {
+    RecordNumber position = 0;
+    with_rescue(context, queue_name, [&] {
+        Table queue = open_or_renew(context, queue_name, queue_structure());
+        append_row(queue, copy_for(queue, row));
+        queue.flush();
+        position = queue.record_count();
+    });
+    return position;
 }
 
 void append_to_journal(Context& context, const Record& queued) {
@@ -56,6 +64,19 @@ void append_to_journal(Context& context, const Record& queued) {
     row.set_text("UHRZEIT", now.time());
     append_row(*journal, row);
     journal->flush();
+}
+
+/// A caller that is told of a failure hands the mail in again, so it must not go out as well.
+void journal_or_withdraw(Context& context, const Record& queued, RecordNumber position) {
+    try {
+        with_rescue(context, journal_name, [&] { append_to_journal(context, queued); });
+    } catch (const Error&) {
+        attempt(context, [&] {
+            Table queue = open_or_renew(context, queue_name, queue_structure());
+            remove_row(queue, position);
+        });
+        throw;
+    }
 }
 
 void create_journal_and_archive(Context& context) {
@@ -169,9 +190,9 @@ bool mailgo(Context& context, IdJournal& ids, const OutgoingMail& mail) {
         const Record row = queue_row(mail, ids.einmal_nummer());
         const auto lock = lock_outbox(context);
         create_journal_and_archive(context);
-        append_to_queue(context, row);
+        const RecordNumber position = append_to_queue(context, row);
         if (!to_system) {
-            append_to_journal(context, row);
+            journal_or_withdraw(context, row, position);
         }
     });
 }
@@ -192,11 +213,12 @@ void postausgang(Context& context) {
         if (queue_exists(context) || !platform::file_exists(context.folder / journal_name)) {
             return;
         }
+        rescue_if_damaged(context, journal_name);
         Table journal = open_or_renew(context, journal_name, journal_structure());
         const auto rows = survey(journal, read_sent_list(context.folder));
         attempt(context, [&] { queue_again(context, journal, rows.unsent); });
         mark_as_sent(context.folder, journal, rows);
-        move_to_archive(context, journal, rows.marked);
+        with_rescue(context, archive_name, [&] { move_to_archive(context, journal, rows.marked); });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "mailer/queue/mail_tables.h"
 #include "mailer/queue/queue.h"
 #include "mailer/queue/sent_list.h"
+#include "table/rows.h"
 
 namespace zodovez::mailer {
 namespace {

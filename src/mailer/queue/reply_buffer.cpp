@@ -6,7 +6,9 @@
 #include "mailer/queue/mail_lock.h"
 #include "mailer/queue/mail_tables.h"
 #include "mailer/queue/queue.h"
+#include "mailer/queue/rescue.h"
 #include "platform/file_system.h"
+#include "table/rows.h"
 
 namespace zodovez::mailer {
 namespace {
@@ -28,6 +30,19 @@ OutgoingMail mail_in(const Record& row) {
     // The container stays untrimmed: the last file may end with blanks.
     return {row.trimmed("KONTO"),   row.trimmed("ABSENDER"), row.trimmed("KOPIE"),
             row.trimmed("BETREFF"), row.trimmed("TEXT"),     row.text("FILES")};
+}
+
+void append_to_buffer(Context& context, const OutgoingMail& mail) {
+    Table buffer = open_buffer(context);
+    Record row = buffer.blank_record();
+    row.set_text("KONTO", trim(mail.account));
+    row.set_text("ABSENDER", trim(mail.to));
+    row.set_text("KOPIE", trim(mail.cc));
+    row.set_text("BETREFF", mail.subject);
+    row.set_text("TEXT", mail.text);
+    row.set_text("FILES", mail.attachments);
+    append_row(buffer, row);
+    buffer.flush();
 }
 
 void queue_rows(Context& context, IdJournal& ids, Table& buffer) {
@@ -65,16 +80,7 @@ void buffer_reply(Context& context, const OutgoingMail& mail) {
         return;
     }
     const auto lock = lock_buffer(context);
-    Table buffer = open_buffer(context);
-    Record row = buffer.blank_record();
-    row.set_text("KONTO", trim(mail.account));
-    row.set_text("ABSENDER", trim(mail.to));
-    row.set_text("KOPIE", trim(mail.cc));
-    row.set_text("BETREFF", mail.subject);
-    row.set_text("TEXT", mail.text);
-    row.set_text("FILES", mail.attachments);
-    append_row(buffer, row);
-    buffer.flush();
+    with_rescue(context, reply_buffer_name, [&] { append_to_buffer(context, mail); });
 }
 
 bool queue_buffered_replies(Context& context, IdJournal& ids) {
@@ -82,6 +88,7 @@ bool queue_buffered_replies(Context& context, IdJournal& ids) {
     attempt(context, [&] {
         const auto lock = lock_buffer(context);
         const Path path = context.folder / reply_buffer_name;
+        rescue_if_damaged(context, reply_buffer_name);
         if (platform::file_exists(path)) {
             Table buffer = open_buffer(context);
             queue_rows(context, ids, buffer);

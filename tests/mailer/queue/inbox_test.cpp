@@ -62,6 +62,18 @@ TEST(Inbox, MailInHandIsNotGivenTwiceAndIsFoundAfterAnotherProgramHasPacked) {
     EXPECT_THAT(subjects(site.take("A")), ElementsAre("4", "5"));
 }
 
+TEST(Inbox, MailInHandDoesNotHoldUpAnotherAccount) {
+    MailSite site;
+    put(site, "BESTELLWESEN", "order");
+    put(site, "Zentrale", "package");
+    Inbox orders(site.context, "BESTELLWESEN");
+    EXPECT_EQ(orders.lese_mail().value().betreff, "order");
+
+    EXPECT_THAT(subjects(site.take("Zentrale")), ElementsAre("package"));
+    orders.confirm();
+    EXPECT_FALSE(inbox_has_mail(site.context, "BESTELLWESEN"));
+}
+
 TEST(Inbox, IsNotReadWhileTheMailerHasWork) {
     MailSite site;
     put(site, "A", "1");
@@ -98,17 +110,6 @@ TEST(Inbox, OfAnotherMailerIsReadAndItsSendersAreReduced) {
     for (const auto& mail : mails) {
         EXPECT_EQ(mail.absender + mail.message, "h@xtext");
     }
-}
-
-TEST(Inbox, DamagedOneIsSetAsideSoThatNewMailArrives) {
-    MailSite site;
-    put(site, "A", "old");
-    platform::remove_file(site / "MAILIN.FPT");
-    put(site, "A", "new");
-
-    EXPECT_THAT(subjects(site.take("A")), ElementsAre("new"));
-    EXPECT_TRUE(site.has("MAILIN.DBF.BAD"));
-    EXPECT_THAT(site.logged(), HasSubstr("MAILIN"));
 }
 
 }  // namespace

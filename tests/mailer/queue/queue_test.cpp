@@ -67,6 +67,15 @@ TEST(Queue, HeldJournalLetsMailGoButHeldQueueDoesNot) {
     EXPECT_EQ(queue.record_count(), 2U);
 }
 
+TEST(Queue, MailThatIsReportedAsFailedDoesNotGoOut) {
+    MailSite site;
+    site.queue({"A", "a@b", "", "1"});
+    Table journal = Table::open(site / "POSTOUT.DBF", Access::shared);
+    const auto lock = journal.lock_table();
+    EXPECT_FALSE(mailgo(site.context, site.ids, {"A", "a@b", "", "2"}));
+    EXPECT_THAT(site.subjects_in("MAILOUT.DBF"), ElementsAre("1"));
+}
+
 TEST(Outbox, SentMailIsMarkedThenArchivedAndUnsentMailQueuedAgain) {
     MailSite site;
     test::PostOffice office;
