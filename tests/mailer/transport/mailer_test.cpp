@@ -5,12 +5,21 @@
 #include "mailer/queue/mail_lock.h"
 #include "mailer/transport/fetching.h"
 #include "mailer/transport/mail_folder.h"
+#include "platform/service.h"
 #include "support/expect_error.h"
 #include "support/mail/accounts.h"
 #include "support/programs.h"
 
 namespace zodovez::mailer {
 namespace {
+
+/// Within a minute.
+bool comes_true(const std::function<bool()>& condition) {
+    for (int tries = 0; tries < 3000 && !condition(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
 
 /// The real program, with the accounts A and B, which send through a folder.
 class FolderMailer : public testing::Test, public MailSite {
@@ -119,6 +128,25 @@ TEST_F(FolderMailer, MailThatStayedOnTheServerIsNotStoredTwice) {
     EXPECT_THAT(subjects(fetch("A")), ElementsAre("still in the inbox", "new"));
     EXPECT_THAT(platform::list_files(post / "a@x.de\\new"), IsEmpty());
     EXPECT_FALSE(has("MAILSEEN.DAT"));
+}
+
+TEST_F(FolderMailer, AnswersTheProbeUntilItsWorkIsDone) {
+    const auto answers = [&] { return platform::service_answers("JOXMAILER", context.folder); };
+    queue({"A", "b@x.de", "", "1"});
+    queue_fetch(context, "B");
+    // Without the inbox the mailer gets stuck between sending and fetching.
+    auto inbox = MailLock::try_take(context.folder, MailLock::On::inbox, {});
+    EXPECT_FALSE(answers());
+
+    auto mailer = platform::Process::start(test::command_for(context, "MAILER.EXE"));
+    EXPECT_TRUE(comes_true([&] { return has("READY.DAT"); }));
+    EXPECT_TRUE(answers());
+
+    inbox.reset();
+    EXPECT_TRUE(comes_true([&] { return !answers(); }));
+    EXPECT_THAT(subjects(take("B")), ElementsAre("1"));
+    EXPECT_EQ(mailer.wait(std::chrono::seconds(60)), 0);
+    EXPECT_FALSE(answers());
 }
 
 TEST_F(FolderMailer, WaitsForTheMailerOfAnotherWorkstation) {
