@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/decimal.h"
+#include "base/lines.h"
 #include "base/text.h"
 #include "mailer/accounts/scrambler.h"
 
@@ -18,16 +19,6 @@ constexpr std::array<std::string_view, 12> keys = {
     "wahlwiederholungen", "wahlpause",    "auflegen",   "empfangen"};
 
 using Values = std::map<std::string, std::string, std::less<>>;
-
-/// Takes a line off the text and gives it without its end, which an editor may have left as LF.
-std::string_view take_line(std::string_view& text) {
-    auto line = before(text, "\n");
-    text.remove_prefix(std::min(text.size(), line.size() + 1));
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
 
 std::optional<std::string> name_in_header(std::string_view line) {
     if (!equal_ignoring_case(line.substr(0, header_start.size()), header_start)) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/lines.h"
 #include "base/text.h"
 
 namespace zodovez::mailer {
@@ -11,21 +12,6 @@ namespace {
 
 constexpr std::size_t longest_field = 8192;
 constexpr std::size_t most_parts = 10'000;
-
-std::string_view without_line_end(std::string_view line) {
-    for (const char end : {'\n', '\r'}) {
-        if (line.ends_with(end)) {
-            line.remove_suffix(1);
-        }
-    }
-    return line;
-}
-
-std::string_view take_line(std::string_view& text) {
-    const auto line = text.substr(0, before(text, "\n").size() + 1);
-    text.remove_prefix(line.size());
-    return without_line_end(line);
-}
 
 bool continues_field(std::string_view line) {
     return line.starts_with(' ') || line.starts_with('\t');

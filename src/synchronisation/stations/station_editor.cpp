@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "synchronisation/stations/folder_move.h"
 #include "synchronisation/stations/station_table.h"
+#include "table/rows.h"
 
 namespace zodovez::synchronisation {
 namespace {
@@ -25,8 +26,6 @@ constexpr std::string_view not_opened =
     "Die Datei 'DATEN\\HOSTSET.DBF' kann nicht geöffnet werden!"_1252;
 constexpr std::string_view not_written =
     "Die Datei 'DATEN\\HOSTSET.DBF' konnte nicht geschrieben werden!";
-
-[[noreturn]] void fail_locked() { throw Error(ErrorNumber::locked, "Sie ist gesperrt."); }
 
 /// With the current fields, and after all that an interruption left undone. Nothing when in use.
 std::optional<Table> open_for_editing(Context& context) {
@@ -107,9 +106,7 @@ bool StationEditor::derive_lists(RecordNumber position) {
 bool StationEditor::remove(RecordNumber position) {
     return meldung(context_, "Soll der Eintrag wirklich gelöscht werden?"_1252) &&
            attempt_or_warn(context_, not_written, [&] {
-               if (!table_.remove(position)) {
-                   fail_locked();
-               }
+               remove_row(table_, position);
                table_.flush();
            });
 }
@@ -145,18 +142,13 @@ std::optional<std::string> StationEditor::objection_to(const Record& row,
 }
 
 RecordNumber StationEditor::append(const Record& row) {
-    const auto position = table_.append(row);
-    if (!position) {
-        fail_locked();
-    }
+    append_row(table_, row);
     table_.flush();
-    return *position;
+    return table_.record_count();
 }
 
 void StationEditor::overwrite(RecordNumber position, const Record& row) {
-    if (!table_.update(position, [&](Record& stored) { stored.assign(row); })) {
-        fail_locked();
-    }
+    update_row(table_, position, [&](Record& stored) { stored.assign(row); });
     table_.flush();
 }
 

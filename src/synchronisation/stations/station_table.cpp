@@ -157,12 +157,6 @@ void modify_setupkern(Record& row) {
     store_lists(row, derive_lists(row, Direction::to_head_office), "REMTOSEND", "HOS_");
 }
 
-void modify_setupkern(Table& stations, RecordNumber position) {
-    if (position >= 1 && position <= stations.record_count()) {
-        stations.update(position, [](Record& row) { modify_setupkern(row); });
-    }
-}
-
 std::vector<Record> station_rows(const Table& stations) {
     const Structure current = create_ini_kette();
     std::vector<Record> rows;

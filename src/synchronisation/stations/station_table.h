@@ -35,8 +35,6 @@ void request_rebuild_if_outdated(Context& context);
 
 /// Derives the ten table lists of a station's row from its switches.
 void modify_setupkern(Record& row);
-/// The same for a stored row. Nothing changes when there is no such row or it cannot be locked.
-void modify_setupkern(Table& stations, RecordNumber position);
 
 /// A station that runs serve: it has a name and an address.
 struct Station {
