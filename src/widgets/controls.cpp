@@ -43,6 +43,10 @@ void SelectingEdit::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+std::string typed_text(const QString& text) {
+    return from_qt(text).value_or(from_utf8(text.toStdString()));
+}
+
 void warn_of_foreign_character(Context& context, std::string_view label) {
     warnung(context, concat("Das Feld '", label,
                             "' enthält ein Zeichen, das nicht gespeichert werden kann! Weiter mit "

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/context.h"
@@ -37,6 +38,9 @@ protected:
 private:
     bool entered_by_mouse_ = false;
 };
+
+/// What a field holds, with "?" for each character that code page 1252 lacks.
+std::string typed_text(const QString& text);
 
 /// Tells the user that the field of that label holds a character which code page 1252 lacks.
 void warn_of_foreign_character(Context& context, std::string_view label);

@@ -34,8 +34,6 @@ QSpinBox* add_spinner(QFormLayout* rows, const char* name, std::string_view labe
     return spinner;
 }
 
-std::string text_of(const QString& text) { return from_utf8(text.toStdString()); }
-
 }  // namespace
 
 Konten2::Konten2(Context& context, AccountEditor& editor, std::span<const std::string> lans,
@@ -151,17 +149,14 @@ void Konten2::add_connection_page(std::span<const std::string> lans) {
 }
 
 QLayout* Konten2::make_buttons() {
-    ok_ = named("Command3", new QPushButton("OK", this));
-    auto* cancel = named("Command2", new QPushButton("Abbrechen", this));
-    apply_ = named("Command1", new QPushButton(caption("Ü\\<bernehmen"_1252), this));
-    ok_->setDefault(true);
-    connect(ok_, &QPushButton::clicked, this, [this] {
+    ok_ = make_button(this, "Command3", "OK", [this] {
         if (save()) {
             accept();
         }
     });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(apply_, &QPushButton::clicked, this, [this] { save(); });
+    auto* cancel = make_button(this, "Command2", "Abbrechen", [this] { reject(); });
+    apply_ = make_button(this, "Command1", "Ü\\<bernehmen"_1252, [this] { save(); });
+    ok_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -172,14 +167,14 @@ QLayout* Konten2::make_buttons() {
 }
 
 Account Konten2::entered() const {
-    Account account{.verbindung = text_of(verbindung_->currentText()),
+    Account account{.verbindung = typed_text(verbindung_->currentText()),
                     .lanverbindung = lanverbindung_->isChecked(),
                     .wahlwiederholungen = wahlwiederholungen_->value(),
                     .wahlpause = wahlpause_->value(),
                     .auflegen = auflegen_->isChecked(),
                     .empfangen = empfangen_->isChecked()};
     for (const auto& box : text_boxes_) {
-        account.*box.value = text_of(box.edit->text());
+        account.*box.value = typed_text(box.edit->text());
     }
     return account;
 }

@@ -71,6 +71,7 @@ TEST_F(AccountForms, FirstAccountIsEnteredOnThreePages) {
                      control(form, "Command1").isEnabled());
         fill_general_page(form, " Zentrale ");
         test::save_screenshot(form, "account-general");
+        click(control(form, "Page1"), "Check1");
 
         QWidget& servers = open_page(form, 2);
         type(servers, "Text2", "pop.example.org");
@@ -96,7 +97,7 @@ TEST_F(AccountForms, FirstAccountIsEnteredOnThreePages) {
         "[E-Mail-Konto:Zentrale]\r\nanzeigename=Müller & Söhne\r\nemailadresse=zentrale@example.org\r\n"
         "pop3=pop.example.org\r\nsmtphost=smtp.example.org\r\nkontoname=zentrale\r\n"
         "kennwort=#A#B#C#D#E#F#G#H#I#J#K#L#M#N#O#P#QfReSdT\r\nverbindung=ISDN\r\nlanverbindung=Ja\r\n"
-        "wahlwiederholungen=4\r\nwahlpause=120\r\nauflegen=Ja\r\nempfangen=Ja\r\n\r\n"_1252);
+        "wahlwiederholungen=4\r\nwahlpause=120\r\nauflegen=Ja\r\nempfangen=Nein\r\n\r\n"_1252);
     EXPECT_EQ(enabled_controls(list), "List1 Command2 Command3");
 }
 
@@ -126,6 +127,18 @@ TEST_F(AccountForms, RenamingKeepsThePlaceAndAllOtherValues) {
 
     EXPECT_EQ(ini(), replace_all(before, "Mitte", "Zwischen"));
     EXPECT_EQ(rows.currentItem()->text(0), "Zwischen");
+}
+
+TEST_F(AccountForms, PastedLetterWithASeparateMarkIsStoredAsOneLetter) {
+    add_accounts({"A"});
+    Konten list(context, {});
+    test::show(list);
+    test::on_next_dialog([](QWidget& form) {
+        control<QLineEdit>(open_page(form, 2), "Text4").insert(QString("Tu") + QChar(0x308) + "r");
+        click(form, "Command3");
+    });
+    click(list, "Command3");
+    EXPECT_EQ(parse_account(ini(), "A").value().kennwort, "Tür"_1252);
 }
 
 TEST_F(AccountForms, DefaultIsChosenAndAccountsAreRemovedAfterAsking) {
