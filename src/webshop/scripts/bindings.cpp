@@ -166,6 +166,7 @@ std::size_t list_length(Shop& shop, Text list) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): one table, with a row for each procedure
 std::span<const Binding> bindings() {
     static const std::vector<Binding> table = {
         // Mail texts
