@@ -73,6 +73,9 @@ public:
         site_.post.sent.clear();
         site_.post.fetched.clear();
         site_.lights.clear();
+        if (!contains(input, "Bestellung")) {
+            platform::write_file(site_ / "WEXOMAIL.EXE", "");  // bounces count in-house only
+        }
         site_.restart();
 
         const std::vector<mailer::Attachment> files = files_in(input);
