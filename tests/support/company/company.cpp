@@ -89,6 +89,14 @@ std::size_t Company::waiting_mails(const Branch& branch) const {
     return platform::list_files(post_ / branch.address / "new").size();
 }
 
+std::vector<Path> Company::folders() const {
+    std::vector<Path> folders{post_.path()};
+    for (const Branch& branch : branches_) {
+        folders.push_back(branch.root.path());
+    }
+    return folders;
+}
+
 Branch& Company::install(std::string_view name, std::string_view account_name,
                          std::string_view program) {
     Branch& branch = branches_.emplace_back();

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mailer/accounts/account.h"
 #include "sample/office.h"
@@ -45,6 +46,8 @@ public:
 
     /// How many mails wait for the branch in the folder.
     std::size_t waiting_mails(const Branch& branch) const;
+    /// The folders that hold all the company's files and mail.
+    std::vector<Path> folders() const;
 
     std::chrono::seconds patience{40};
     /// Further variables for the programs.

@@ -30,6 +30,9 @@ public:
     /// Waits until orderpost has archived that many mails and has ended the cycle in which it did.
     void wait_for_archive(std::size_t mails);
 
+    /// The folders that hold all files and mail of the shop and of the rest of the world.
+    std::vector<Path> folders() const { return {office.root.path(), world_.root.path()}; }
+
     Site office;
     /// Further variables for the mailer of the rest of the world.
     std::map<std::string, std::string> environment;
