@@ -32,6 +32,7 @@ int show_box(QMessageBox::Icon icon, std::string_view title, std::string_view te
 }
 
 constexpr qint64 between_repaints = 40;
+constexpr int flood = 16;
 
 }  // namespace
 
@@ -57,13 +58,29 @@ void QtUi::Line::show(std::string_view text) {
     if (!control) {
         return;
     }
-    control->setText(to_qt(text));
-    control->setCursorPosition(0);
-    // A line can change for every record, far more often than anybody could read it.
+    const bool was_waiting = waiting.has_value();
+    waiting = text;
+    // A line can change for every record, far more often than anybody could read it. In such a
+    // flood even laying out the text costs more than the record, so only the last one is set.
     if (!since_drawn.isValid() || since_drawn.hasExpired(between_repaints)) {
+        hand_over();
         control->repaint();
         since_drawn.start();
+        undrawn = 0;
+    } else if (++undrawn < flood) {
+        hand_over();
+    } else if (!was_waiting) {
+        QMetaObject::invokeMethod(
+            &receiver, [this] { hand_over(); }, Qt::QueuedConnection);
     }
+}
+
+void QtUi::Line::hand_over() {
+    if (control && waiting) {
+        control->setText(to_qt(*waiting));
+        control->setCursorPosition(0);
+    }
+    waiting.reset();
 }
 
 void QtUi::repaint() {

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <optional>
+#include <string>
 
 #include "common/context.h"
 
@@ -26,8 +28,12 @@ private:
     struct Line {
         QPointer<QLineEdit> control;
         QElapsedTimer since_drawn;
+        QObject receiver;  ///< of the queued `hand_over`, which so cannot outlive the line
+        int undrawn = 0;   ///< texts since the last drawing
+        std::optional<std::string> waiting;  ///< the newest text, while the control lacks it
 
         void show(std::string_view text);
+        void hand_over();
     };
 
     Line status_;
