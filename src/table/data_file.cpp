@@ -117,13 +117,14 @@ void DataFile::read_into(Record& record, RecordNumber position) const {
     bind(record, position, false);
 }
 
-std::string DataFile::read_run(RecordNumber first, std::size_t count) const {
+std::string DataFile::read_run(RecordNumber first, std::size_t count, std::string spent) const {
     if (memos_) {
         memos_->forget_ahead();
     }
     const std::size_t length = count * structure().record_length();
-    std::string bytes = read_bytes(file(), offset_of(first), length);
-    if (bytes.size() < length) {
+    std::string bytes = std::move(spent);
+    bytes.resize(length);
+    if (file().read(offset_of(first), bytes) < length) {
         throw cut_short(path_);
     }
     return bytes;
@@ -151,9 +152,10 @@ void DataFile::for_each(const std::function<void(const Record&)>& visit) const {
     const std::size_t per_run = (std::size_t{128} << 10) / length;
     const std::size_t total = count();
     Record record(structure());
+    std::string run;
     for (std::size_t done = 0; done < total;) {
-        const std::string run =
-            read_run(static_cast<RecordNumber>(done + 1), std::min(per_run, total - done));
+        run = read_run(static_cast<RecordNumber>(done + 1), std::min(per_run, total - done),
+                       std::move(run));
         for (std::string_view rest = run; !rest.empty(); rest.remove_prefix(length)) {
             load_from_run(record, static_cast<RecordNumber>(++done), rest.substr(0, length));
             visit(record);

@@ -43,8 +43,8 @@ public:
     Record read(RecordNumber position) const;
     /// Spares `read` the memory of a new record; `record` is of this structure.
     void read_into(Record& record, RecordNumber position) const;
-    /// The bytes of `count` records that exist.
-    std::string read_run(RecordNumber first, std::size_t count) const;
+    /// The bytes of `count` records that exist, in the memory of a `spent` run if there is one.
+    std::string read_run(RecordNumber first, std::size_t count, std::string spent = {}) const;
     /// Makes `record`, which is of this structure, the one that has these bytes.
     void load(Record& record, RecordNumber position, std::string_view bytes) const;
     /// `load` for bytes that `read_run` gave.

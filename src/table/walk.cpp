@@ -41,7 +41,7 @@ private:
             return false;
         }
         const std::size_t left = data_->known_count() - next_ + 1;
-        run_ = data_->read_run(next_, std::min(per_run_, left));
+        run_ = data_->read_run(next_, std::min(per_run_, left), std::move(run_));
         ahead_ = run_;
         per_run_ = std::min(2 * per_run_, longest_run / data_->structure().record_length());
         return true;
