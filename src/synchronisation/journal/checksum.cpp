@@ -24,18 +24,35 @@ std::array<char, 256> make_capitals() {
     return capitals;
 }
 
+/// Appends a stored number that needs no arithmetic, as most do: one without sign, leading zero or
+/// a third decimal that counts. False for any other.
+bool append_plain_number(std::string& text, std::string_view stored) {
+    constexpr std::size_t exact_digits = 12;
+    const std::string_view whole(stored.begin(), std::ranges::find_if_not(stored, is_digit));
+    if (whole.empty() || whole.size() > exact_digits || (whole.size() > 1 && whole[0] == '0')) {
+        return false;
+    }
+    const std::string_view rest = stored.substr(whole.size());
+    std::array ending{',', '0', '0'};
+    if (!rest.empty() && rest.front() != '.') {
+        return false;
+    }
+    for (std::size_t place = 1; place < rest.size(); ++place) {
+        if (place < ending.size() && is_digit(rest[place])) {
+            ending[place] = rest[place];
+        } else if (rest[place] != '0') {
+            return false;
+        }
+    }
+    text.append(whole).append(ending.data(), ending.size());
+    return true;
+}
+
 void append_number(std::string& text, const Record& record, const Field& field) {
-    // Most numbers are stored with the two decimals wanted, and need no arithmetic.
     const std::string_view stored = trim_left(record.raw(field));
-    const auto point =
-        static_cast<std::size_t>(std::ranges::find_if_not(stored, is_digit) - stored.begin());
-    const bool is_canonical = point > 0 && point <= 12 && point + 3 == stored.size() &&
-                              stored[point] == '.' && (point == 1 || stored.front() != '0') &&
-                              is_digit(stored[point + 1]) && is_digit(stored[point + 2]);
-    if (is_canonical) {
-        text += stored;
-        text[text.size() - 3] = ',';
-    } else {
+    if (stored.empty()) {
+        text += "0,00";
+    } else if (record.is_null(field) || !append_plain_number(text, stored)) {
         text += decimal_text(record.number(field), 2);
     }
 }
@@ -67,12 +84,14 @@ RecordText::RecordText(Structure structure, bool content_only) : structure_(std:
 }
 
 std::string RecordText::of(const Record& record) const {
+    // Far less than a record's length, most of which is padding.
+    constexpr std::size_t usual_length = 1000;
     std::string text;
-    text.reserve(structure_.record_length());
+    text.reserve(usual_length);
     for (const Field* field : fields_) {
         switch (field->type) {
             case FieldType::character:
-                text += trim(record.raw(*field));
+                text += trim_right(record.raw(*field));
                 break;
             case FieldType::memo:
                 text += record.trimmed(*field);

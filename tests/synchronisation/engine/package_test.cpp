@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/decimal.h"
 #include "base/text.h"
 #include "platform/file_system.h"
 #include "support/expect_error.h"
@@ -181,6 +182,19 @@ TEST(Checksum, IsTheCrcOfTheContentWithoutBlanksAndCase) {
     record.set_text("SYNCHROKEY", "x");
     EXPECT_EQ(pruefsumme(RecordText::of_content(record.structure()).of(record)),
               pruefsumme("MÜL..-12,50F1234,50"_1252));
+}
+
+TEST(Checksum, TakesEveryNumberWithTwoDecimals) {
+    for (const int decimals : {0, 1, 2, 3, 4}) {
+        Record record(Structure{Field::number("WERT", 19, decimals)});
+        const RecordText rendering = RecordText::of_content(record.structure());
+        EXPECT_EQ(rendering.of(record), "0,00");
+        for (const double value : {0.0, 7.0, 0.5, 10.25, 1.005, 9.9951, 3.0001, -4.2, 1e13}) {
+            record.set_number("WERT", value);
+            EXPECT_EQ(rendering.of(record), decimal_text(record.number("WERT"), 2))
+                << record.raw("WERT");
+        }
+    }
 }
 
 }  // namespace
