@@ -90,18 +90,20 @@ void Journal::create(const Path& folder) {
 }
 
 Journal::Journal(const Path& folder)
-    : table_(Table::open(journal_path(folder), Access::exclusive)) {
+    : table_(Table::open(journal_path(folder), Access::exclusive)), keys_(table_.record_count()) {
     table_.use_index(index_path(folder), "INDEXFELD");
     const Columns columns(table_);
     known_.reserve(table_.record_count());
     for (const Record& record : table_.records()) {
-        known_.try_emplace(columns.key(record), columns.known(record));
+        if (keys_.insert(columns.key(record))) {
+            known_.push_back(columns.known(record));
+        }
     }
 }
 
 const Journal::Known* Journal::find(std::string_view table, std::string_view id) const {
-    const auto found = known_.find(concat(table, id));
-    return found == known_.end() ? nullptr : &found->second;
+    const auto found = keys_.find(concat(table, id));
+    return found ? &known_[*found] : nullptr;
 }
 
 void Journal::write(std::span<const JournalRow> rows) {
@@ -112,7 +114,13 @@ void Journal::write(std::span<const JournalRow> rows) {
     RecordBatch appended(table_);
     RecordNumber last = table_.record_count();
     for (const JournalRow& row : rows) {
-        Known& known = known_[row.dbank + row.einmalid];
+        const std::string key = row.dbank + row.einmalid;
+        const auto number = keys_.find(key);
+        if (!number) {
+            keys_.insert(key);
+            known_.emplace_back();
+        }
+        Known& known = number ? known_[*number] : known_.back();
         if (known.position == 0) {
             appended.add(columns.record_of(row));
             known.position = ++last;

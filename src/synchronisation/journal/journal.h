@@ -3,10 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/context.h"
+#include "synchronisation/journal/key_numbers.h"
 #include "table/table.h"
 
 // SYNCINFO.DBF: each record as the peer has it, by checksum. See docs/formats/journal.md.
@@ -47,14 +47,15 @@ public:
     /// Throws when the journal is missing, in use or damaged.
     explicit Journal(const Path& folder);
 
-    /// Null when the journal has no row for the record.
+    /// Null when the journal has no row for the record. Good until the next `write`.
     const Known* find(std::string_view table, std::string_view id) const;
     /// Rewrites or appends the rows, and returns when they are on the disk.
     void write(std::span<const JournalRow> rows);
 
 private:
     Table table_;
-    std::unordered_map<std::string, Known> known_;
+    KeyNumbers keys_;
+    std::vector<Known> known_;  ///< by the numbers of their keys
 };
 
 /// Whether the journal in `folder` holds a row of another version of the programs.

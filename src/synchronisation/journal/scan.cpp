@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <unordered_set>
-
 #include "common/files.h"
 #include "common/messages.h"
 #include "platform/file_system.h"
 #include "synchronisation/journal/fingerprints.h"
+#include "synchronisation/journal/key_numbers.h"
+#include "synchronisation/record_reader.h"
 
 namespace zodovez::synchronisation {
 namespace {
@@ -32,10 +32,10 @@ public:
           journal_(journal),
           changes_(changes),
           prints_(run.context, *changes.kind, changes.table.structure()),
-          gebucht_(booked_only ? &changes.table.field("GEBUCHT") : nullptr) {}
+          gebucht_(booked_only ? &changes.table.field("GEBUCHT") : nullptr),
+          met_(changes.table.record_count()) {}
 
     void walk() {
-        met_.reserve(changes_.table.record_count());
         for (const Record& record : changes_.table.records()) {
             run_.context.ui.repaint();
             // One damaged record must not keep all that follow from the peer.
@@ -55,11 +55,13 @@ private:
             return;
         }
         const std::string id = prints_.id(record);
-        if (!id.empty() && met_.insert(id).second) {
+        if (!id.empty() && met_.insert(id)) {
             compare(record, id);
         } else if (const auto renamed = with_new_id(run_, changes_.table, record)) {
             gave_ids_ = true;
-            compare(*renamed, *met_.insert(prints_.id(*renamed)).first);
+            const std::string new_id = prints_.id(*renamed);
+            met_.insert(new_id);
+            compare(*renamed, new_id);
         } else {
             changes_.held_back.push_back(prints_.number(record));
         }
@@ -108,7 +110,7 @@ private:
     Changes& changes_;
     const Fingerprints prints_;
     const Field* gebucht_;
-    std::unordered_set<std::string> met_;
+    KeyNumbers met_;
     bool gave_ids_ = false;
 };
 
@@ -186,9 +188,10 @@ void take_baseline(Run& run, Journal& journal, const Changes& changes) {
     const Fingerprints prints(run.context, *changes.kind, changes.table.structure());
     std::vector<JournalRow> rows = changes.settled;
     rows.reserve(rows.size() + changes.positions.size());
+    RecordReader reader(changes.table);
     for (const RecordNumber position : changes.positions) {
         run.context.ui.repaint();
-        rows.push_back(prints.row(changes.table.read(position)));
+        rows.push_back(prints.row(reader.read(position)));
     }
     journal.write(rows);
 }

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "synchronisation/journal/fingerprints.h"
 #include "synchronisation/packages/distribution.h"
+#include "synchronisation/record_reader.h"
 #include "synchronisation/stations/peer_folders.h"
 
 namespace zodovez::synchronisation {
@@ -169,11 +170,11 @@ private:
 
 /// The received record with its memos; nothing when it is damaged or not to be applied.
 std::optional<Record> acceptable_record(Context& context, const ExchangedTable& kind,
-                                        const Table& received, RecordNumber position,
-                                        bool booked_only) {
+                                        const Table& received, RecordReader& reader,
+                                        RecordNumber position, bool booked_only) {
     std::optional<Record> accepted;
     unless_damaged(context, [&] {
-        Record record = received.read(position);
+        Record record = reader.read(position);
         if (record.deleted() || is_blank(record.text(kind.key_field)) ||
             (booked_only && !record.logical("GEBUCHT"))) {
             return;
@@ -250,12 +251,13 @@ std::vector<RecordNumber> Merge::abgleich(const ExchangedTable& kind, const Tabl
     const bool booked_only = kind.booked_merge && rules_.booked_only.has(kind.name);
     std::set<std::string>& waiting_ids = waiting_ids_[kind.name];
     std::vector<RecordNumber> waiting;
+    RecordReader reader(received);
     auto next = positions.begin();
     try {
         for (; next != positions.end(); ++next) {
             context.ui.repaint();
             if (const auto record =
-                    acceptable_record(context, kind, received, *next, booked_only)) {
+                    acceptable_record(context, kind, received, reader, *next, booked_only)) {
                 const std::string id = normalised(record->text("EINMALID"));
                 if (waiting_ids.contains(id) || records->apply(*record, id) == Outcome::must_wait) {
                     waiting_ids.insert(id);

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "synchronisation/journal/fingerprints.h"
 #include "synchronisation/record_batch.h"
+#include "synchronisation/record_reader.h"
 #include "synchronisation/stations/peer_folders.h"
 
 namespace zodovez::synchronisation {
@@ -23,12 +24,13 @@ public:
         Table copies = create_table(changes);
         const FieldMap fields(changes.table.structure(), copies.structure());
         const Field* mark = copies.structure().find("SYNCHROKEY");
+        RecordReader reader(changes.table);
         RecordBatch batch(copies);
         rows_.reserve(rows_.size() + positions.size());
         for (const RecordNumber position : positions) {
             context_.ui.repaint();
             // Row and copy come from one reading, so the journal says what the peer really gets.
-            Record record = changes.table.read(position);
+            Record record = reader.read(position);
             record.load_memos();
             JournalRow row = prints.row(record);
             if (const auto file = prints.line_item_file(record); file && !add_line_items(*file)) {
