@@ -46,6 +46,17 @@ TEST(QtUi, DropsWhatIsTypedDuringWork) {
     EXPECT_TRUE(line.text().isEmpty());
 }
 
+TEST(QtUi, ShowsTheLastOfAFloodOfTexts) {
+    QLineEdit line;
+    QtUi ui;
+    ui.attach(nullptr, &line);
+    for (int record = 1; record <= 1000; ++record) {
+        ui.show_details(std::to_string(record));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(from_qt(line.text()), "1000");
+}
+
 TEST(QtUi, AsksInGerman) {
     test::on_next_dialog([](QWidget& dialog) {
         auto& box = dynamic_cast<QMessageBox&>(dialog);
