@@ -21,11 +21,11 @@ using Kind = Call::Kind;
 
 /// Which of these a C library uses depends on the processor.
 const std::map<std::string_view, Kind> kinds = {
-    {"openat", Kind::create},       {"pwrite64", Kind::write},  {"ftruncate", Kind::truncate},
-    {"fsync", Kind::flush},         {"fdatasync", Kind::flush}, {"rename", Kind::rename},
+    {"openat", Kind::create},       {"pwrite64", Kind::write},   {"ftruncate", Kind::truncate},
+    {"fsync", Kind::flush},         {"fdatasync", Kind::flush},  {"rename", Kind::rename},
     {"renameat", Kind::rename},     {"renameat2", Kind::rename}, {"unlink", Kind::remove},
-    {"unlinkat", Kind::remove},     {"rmdir", Kind::remove},    {"mkdir", Kind::make_folder},
-    {"mkdirat", Kind::make_folder}, {"clone", Kind::start},     {"clone3", Kind::start}};
+    {"unlinkat", Kind::remove},     {"rmdir", Kind::remove},     {"mkdir", Kind::make_folder},
+    {"mkdirat", Kind::make_folder}, {"clone", Kind::start},      {"clone3", Kind::start}};
 
 /// The texts between `open` and `close`, of which strace writes every byte as \xNN.
 std::vector<std::string> texts_in(std::string_view line, std::string_view open, char close) {
