@@ -65,7 +65,11 @@ public:
         thread_ = std::jthread(serve, service, std::move(serving));
         thread_id_ = thread_id.get();
     }
-    ~Server() override { ::PostThreadMessageW(thread_id_, WM_QUIT, 0, 0); }
+    ~Server() override {
+        // Whoever sees the service gone may start the next server, which needs the claim.
+        claim_.reset();
+        ::PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+    }
 
 private:
     static void serve(const std::wstring& service, std::promise<DWORD> serving) {
