@@ -174,16 +174,23 @@ std::vector<std::string_view> definitions_in(std::string_view script) {
     return definitions;
 }
 
-/// A field whose line was marked for removal exists with an empty value.
+/// A field whose line was marked for removal exists with an empty value, unless the entries made
+/// from the script already hold its name and "=" anywhere: one for VORNAME covers NAME too.
 Fields with_own_fields(Fields fields, std::string_view script) {
     const std::string filled_script = filled(script, fields);
+    std::vector<std::string> entries;
     for (const auto definition : definitions_in(filled_script)) {
-        fields.push_back(entry_of(definition));
+        entries.emplace_back(definition);
     }
     for (const auto definition : definitions_in(script)) {
-        if (const auto name = trim(before(definition, "=")); !name.empty()) {
-            fields.push_back({std::string(name), ""});
+        const std::string name = concat(trim(before(definition, "=")), "=");
+        const auto covers = [&](std::string_view entry) { return contains(entry, name); };
+        if (name.size() > 1 && std::ranges::none_of(entries, covers)) {
+            entries.push_back(name);
         }
+    }
+    for (const auto& entry : entries) {
+        fields.push_back(entry_of(entry));
     }
     return fields;
 }

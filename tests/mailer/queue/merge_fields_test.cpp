@@ -36,6 +36,23 @@ TEST(MergeFields, ScriptLinesDefineFields) {
               "Eva Lang/");
 }
 
+TEST(MergeFields, AFieldWhoseLineWasDroppedIsEmptyUnlessAnEntryHoldsItsName) {
+    const struct {
+        std::string_view script, result;
+    } cases[] = {
+        {"{VORNAME=[V]}\r\n{NAME=[N,0,0,8]}", "Eva/[NAME]"},
+        {"{NAME=[N,0,0,8]}\r\n{VORNAME=[V]}", "Eva/[NAME]"},
+        {"{VORNAME=[N,0,0,8]}\r\n{NAME=[N,0,0,8]}", "/[NAME]"},
+        {"{NAME=[N,0,0,8]}\r\n{VORNAME=[N,0,0,8]}", "/"},
+        {"{VOR=[V]}\r\n{NAME=[N,0,0,8]}", "[VORNAME]/"},
+        {"{GRUSS=[V] NAME=}\r\n{NAME=[N,0,0,8]}", "[VORNAME]/[NAME]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(serienfelder(concat(c.script, "\r\n[VORNAME]/[NAME]"), "[V=Eva];[N=0]"), c.result)
+            << c.script;
+    }
+}
+
 TEST(MergeFields, DetailLinesRunOverRecordsAndMemoLines) {
     const test::TemporaryFolder folder;
     Table table =
