@@ -134,6 +134,12 @@ TEST(Articles, APriceIsTakenOnlyWhenItIsWholeAndFits) {
     const std::pair<std::string, std::optional<double>> cases[] = {
         {article_line("1", "0001234"), 12.34},
         {article_line("1", "12 "), 0.12},
+        {article_line("1", " 1234"), 12.34},
+        {article_line("1", "   0001234  "), 12.34},
+        {article_line("1", "   "), 0},
+        {article_line("1", "12 34"), {}},
+        {article_line("1", " +1234"), {}},
+        {article_line("1", " 12,34 "), {}},
         {article_line("1", ""), 0},
         {article_line("1", "9999999"), 99999.99},
         {article_line("1", "000000001234"), 12.34},

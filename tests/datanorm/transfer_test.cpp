@@ -266,13 +266,13 @@ TEST(LeftOutArticles, WrongPricesAreNeverStoredAndAllAreLogged) {
                                                 "Faktor"};
     });
     std::vector<std::string> lines = {article_line("NET", "9999999"),
-                                      article_line("GROSS", "1000000"),
-                                      article_line("GOOD", "100")};
+                                      article_line("GROSS", "1000000"), article_line("GOOD", "100"),
+                                      article_line("PADDED", " 100  ")};
     for (const char* number : {"B1", "B2", "B3", "B4", "B5", "B6"}) {
         lines.push_back(article_line(number, "1O0"));
     }
     ASSERT_EQ(site.transfer(lines), Outcome::done);
-    EXPECT_THAT(site.price_list(), ElementsAre("GOOD=1,00"));
+    EXPECT_THAT(site.price_list(), ElementsAre("GOOD=1,00", "PADDED=1,00"));
     EXPECT_THAT(site.ui.warnings,
                 ElementsAre(completed, AllOf(HasSubstr("8 Artikel wurden nicht"),
                                              HasSubstr("B5, ..."), HasSubstr("NET, GROSS"))));

@@ -127,11 +127,12 @@ std::string long_text(const WorkArticle& article, ArticleTexts& texts) {
 }
 
 /// Taken from the line and not from the table, where a cut price would pass for a smaller one.
+/// Suppliers that align their prices pad the digits with blanks on either side.
 std::optional<double> price_of(std::string_view line) {
     if (numtoken(line, ";") <= static_cast<std::size_t>(Feld::price)) {
         return std::nullopt;
     }
-    const std::string_view digits = trim_right(field_of(line, Feld::price));
+    const std::string_view digits = trim(field_of(line, Feld::price));
     const auto cents = parse_digits(digits.empty() ? "0" : digits);
     if (!cents || *cents > highest_price_in_cents) {
         return std::nullopt;
