@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <utility>
 
 #include "base/text.h"
@@ -9,6 +10,30 @@
 #include "widgets/qt_text.h"
 
 namespace zodovez {
+namespace {
+
+/// Opens its entry on Enter, which would otherwise reach the form's default button.
+class OpeningList final : public QTreeWidget {
+public:
+    OpeningList(QWidget* form, std::function<void()> open)
+        : QTreeWidget(form), open_(std::move(open)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == 0 && currentItem() != nullptr) {
+            event->accept();
+            open_();
+        } else {
+            QTreeWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    std::function<void()> open_;
+};
+
+}  // namespace
 
 QPushButton* make_button(QWidget* form, const char* name, std::string_view text,
                          std::function<void()> action) {
@@ -17,8 +42,10 @@ QPushButton* make_button(QWidget* form, const char* name, std::string_view text,
     return button;
 }
 
-QTreeWidget* make_list(QWidget* form, const QStringList& headings, int characters) {
-    auto* list = named("List1", new QTreeWidget(form));
+QTreeWidget* make_list(QWidget* form, const QStringList& headings, int characters,
+                       std::function<void()> open) {
+    auto* list = named("List1", new OpeningList(form, open));
+    QObject::connect(list, &QTreeWidget::doubleClicked, form, std::move(open));
     list->setHeaderLabels(headings);
     list->setRootIsDecorated(false);
     list->setAllColumnsShowFocus(true);

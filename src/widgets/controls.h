@@ -23,8 +23,10 @@ Control* named(const char* name, Control* control) {
 QPushButton* make_button(QWidget* form, const char* name, std::string_view text,
                          std::function<void()> action);
 
-/// The list `List1`, with columns of equal width that together hold about `characters`.
-QTreeWidget* make_list(QWidget* form, const QStringList& headings, int characters);
+/// The list `List1`, with columns of equal width that together hold about `characters`. Enter
+/// and a double click on an entry call `open`; Enter in an empty list is left to the form.
+QTreeWidget* make_list(QWidget* form, const QStringList& headings, int characters,
+                       std::function<void()> open);
 
 /// Selects its whole content when it is entered, also with the mouse.
 class SelectingEdit final : public QLineEdit {

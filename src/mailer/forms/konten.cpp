@@ -23,7 +23,7 @@ Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
     : QDialog(parent),
       context_(context),
       lans_(std::move(lans)),
-      list_(make_list(this, {"Konto", "Typ"}, 55)) {
+      list_(make_list(this, {"Konto", "Typ"}, 55, [this] { edit_selected(); })) {
     setObjectName("konten");
     setWindowTitle(to_qt(viewtext(context, 3662)));
     setModal(true);
@@ -57,7 +57,6 @@ Konten::Konten(Context& context, std::vector<std::string> lans, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { update_buttons(); });
-    connect(list_, &QTreeWidget::doubleClicked, this, [this] { edit_selected(); });
     reload({});
 }
 

@@ -29,7 +29,7 @@ Remotesetup1::Remotesetup1(Context& context, StationEditor& stations)
       context_(context),
       stations_(stations),
       verbindung_(preselected_account(context)),
-      list_(make_list(this, {"Remote-Station", "E-Mail-Adresse"}, 80)),
+      list_(make_list(this, {"Remote-Station", "E-Mail-Adresse"}, 80, [this] { edit_selected(); })),
       accounts_(skipped_by_tab(named("Combo1", new QComboBox(this)))) {
     setObjectName("kontenxx");
     setWindowTitle("movanepro Zodovez: Synchronisation [Setup]");
@@ -46,7 +46,6 @@ Remotesetup1::Remotesetup1(Context& context, StationEditor& stations)
                                   }),
                       1, 1);
 
-    connect(list_, &QTreeWidget::doubleClicked, this, [this] { edit_selected(); });
     connect(accounts_, &QComboBox::textActivated, this,
             [this](const QString& name) { verbindung_ = from_qt(name).value_or(""); });
     offer_accounts();

@@ -129,6 +129,23 @@ TEST_F(AccountForms, RenamingKeepsThePlaceAndAllOtherValues) {
     EXPECT_EQ(rows.currentItem()->text(0), "Zwischen");
 }
 
+TEST_F(AccountForms, EnterInTheListOpensTheSelectedAccount) {
+    add_accounts({"Erstes", "Zweites"});
+    Konten list(context, {});
+    test::show(list);
+    auto& rows = control<QTreeWidget>(list, "List1");
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, place_of_row(rows, 1));
+
+    std::string opened;
+    test::on_next_dialog([&](QWidget& form) {
+        opened = control<QLineEdit>(open_page(form, 1), "Text1").text().toStdString();
+        click(form, "Command2");
+    });
+    test::press(rows, Qt::Key_Return);
+    EXPECT_EQ(opened, "Zweites");
+    EXPECT_THAT(account_names(ini()), ElementsAre("Erstes", "Zweites"));
+}
+
 TEST_F(AccountForms, PastedLetterWithASeparateMarkIsStoredAsOneLetter) {
     add_accounts({"A"});
     Konten list(context, {});

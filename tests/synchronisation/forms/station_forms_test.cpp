@@ -244,6 +244,30 @@ TEST_F(StationForms, ListEditsAndRemovesTheSelectedStationAndPacksOnEscape) {
     EXPECT_EQ(stored_account(), "Zentrale");
 }
 
+TEST_F(StationForms, EnterInTheListOpensTheSelectedStation) {
+    write_accounts({"Zentrale"});
+    for (const char* name : {"Nord", "Ost"}) {
+        add_station(name, concat(name, "@a.de"));
+    }
+    Remotesetup1 form(site.context, *stations);
+    test::show(form);
+    auto& list = control<QTreeWidget>(form, "List1");
+    press(list, Qt::Key_Down);
+
+    std::vector<std::string> opened;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        on_next_dialog([&](QWidget& dialog) {
+            opened.push_back(
+                control<QLineEdit>(general_page(dialog), "Text2").text().toStdString());
+            click(dialog, "Command4");
+        });
+        press(list, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    EXPECT_THAT(opened, ElementsAre("Ost", "Ost"));
+    EXPECT_THAT(stored_names(), ElementsAre("Nord", "Ost"));
+    EXPECT_EQ(form.focusWidget(), &list);
+}
+
 TEST_F(StationForms, ChosenAccountIsStoredOnClosing) {
     write_accounts({"Zentrale", "Aussen", "REMOTE"});
     const struct {
