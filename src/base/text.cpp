@@ -67,6 +67,14 @@ char lower(char c) { return small_letters[static_cast<unsigned char>(c)]; }
 std::string upper(std::string_view text) { return translated(text, capitals); }
 std::string lower(std::string_view text) { return translated(text, small_letters); }
 
+std::string upper_ascii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return result;
+}
+
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, same_letter);
 }

@@ -27,6 +27,8 @@ char upper(char c);
 char lower(char c);
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
+/// Changes the letters a to z alone, for names that may come from another code page.
+std::string upper_ascii(std::string_view text);
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
 /// The trimming functions remove blanks and return a view into their argument.

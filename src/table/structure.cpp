@@ -43,7 +43,7 @@ std::vector<Field> laid_out(std::vector<Field> fields) {
     const bool binary = std::ranges::any_of(fields, is_binary);
     std::size_t offset = 1;
     for (Field& field : fields) {
-        field = {upper(field.name), field.type, field.width, field.decimals};
+        field = {upper_ascii(field.name), field.type, field.width, field.decimals};
         if (field.is_memo() && binary) {
             field.width = binary_pointer_width;
         }
@@ -66,19 +66,19 @@ Structure checked(std::vector<Field> fields) {
 }  // namespace
 
 Field Field::text(std::string_view name, int width) {
-    return {upper(name), FieldType::character, width};
+    return {upper_ascii(name), FieldType::character, width};
 }
 
 Field Field::number(std::string_view name, int width, int decimals) {
-    return {upper(name), FieldType::numeric, width, decimals};
+    return {upper_ascii(name), FieldType::numeric, width, decimals};
 }
 
-Field Field::date(std::string_view name) { return {upper(name), FieldType::date, 8}; }
+Field Field::date(std::string_view name) { return {upper_ascii(name), FieldType::date, 8}; }
 
-Field Field::logical(std::string_view name) { return {upper(name), FieldType::logical, 1}; }
+Field Field::logical(std::string_view name) { return {upper_ascii(name), FieldType::logical, 1}; }
 
 Field Field::memo(std::string_view name) {
-    return {upper(name), FieldType::memo, binary_pointer_width};
+    return {upper_ascii(name), FieldType::memo, binary_pointer_width};
 }
 
 bool Field::holds_text() const {
@@ -157,9 +157,15 @@ Structure Structure::as_stored(std::vector<Field> fields, std::size_t record_len
 const Field* Structure::find(std::string_view name) const {
     auto found = layout_->by_name.find(name);
     if (found == layout_->by_name.end()) {
-        found = layout_->by_name.find(upper(name));
+        found = layout_->by_name.find(upper_ascii(name));
     }
-    return found == layout_->by_name.end() ? nullptr : found->second;
+    if (found != layout_->by_name.end()) {
+        return found->second;
+    }
+    // Expressions give their names in capitals of code page 1252, whatever the table's is.
+    const auto same = std::ranges::find_if(
+        layout_->fields, [&](const Field& field) { return equal_ignoring_case(field.name, name); });
+    return same == layout_->fields.end() ? nullptr : &*same;
 }
 
 const Field& Structure::field(std::string_view name) const {

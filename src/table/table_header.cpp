@@ -58,7 +58,7 @@ std::vector<Descriptor> read_descriptors(std::string_view header) {
          place + descriptor_size <= header.size() && header[place] != descriptors_end;
          place += descriptor_size) {
         const std::string_view bytes = header.substr(place, descriptor_size);
-        Field field{.name = upper(trim(until_zero(bytes.substr(0, 11)))),
+        Field field{.name = upper_ascii(trim(until_zero(bytes.substr(0, 11)))),
                     .type = static_cast<FieldType>(bytes[11]),
                     .width = static_cast<int>(byte_at(bytes, 16)),
                     .decimals = static_cast<int>(byte_at(bytes, 17)),
@@ -148,7 +148,8 @@ TableHeader read_header(const File& file) {
     std::vector<Field> fields;
     std::vector<Counter> counters;
     std::size_t record_length = 1;
-    for (Descriptor& descriptor : with_null_bits(read_descriptors(header))) {
+    std::vector<Descriptor> descriptors = with_null_bits(read_descriptors(header));
+    for (Descriptor& descriptor : descriptors) {
         Field& field = descriptor.field;
         record_length += field.width;
         if (is_null_flags(descriptor) || (descriptor.flags & field_flag::hidden) != 0) {
@@ -163,8 +164,15 @@ TableHeader read_header(const File& file) {
         }
         fields.push_back(std::move(field));
     }
-    if (fields.empty() || record_length != little_endian<std::uint16_t>(header, 10)) {
-        throw table_damage(file.path(), "Die Satzlänge passt nicht zu den Feldern."_1252);
+    // A table of no fields is read as such: its records are no more than their deletion marks.
+    const std::size_t stated_length = little_endian<std::uint16_t>(header, 10);
+    if (record_length != stated_length) {
+        throw table_damage(
+            file.path(),
+            descriptors.empty()
+                ? fmt::format("Die Tabelle hat keine Felder, aber eine Satzlänge von {}."_1252,
+                              stated_length)
+                : std::string("Die Satzlänge passt nicht zu den Feldern."_1252));
     }
     return {.structure = Structure::as_stored(std::move(fields), record_length),
             .length = header.size(),

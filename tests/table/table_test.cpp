@@ -119,6 +119,38 @@ TEST_F(Tables, CountersCountAndNullsAreClearedByAValue) {
     EXPECT_EQ(table.structure().fields().size(), 2);
 }
 
+TEST_F(Tables, ATableOfNoFieldsIsReadAndWrittenAsSuch) {
+    std::string header(32, '\0');
+    header[0] = '\x03';
+    header[4] = 2;
+    header[8] = 33;
+    header[10] = 1;
+    platform::write_file(path_, header + "\r *\x1A");
+    {
+        Table table = Table::open(path_, Access::shared);
+        EXPECT_THAT(table.structure().fields(), IsEmpty());
+        EXPECT_EQ(positions_of(table.records()), Positions{1});
+        EXPECT_EQ(table.append(table.blank_record()), 3);
+    }
+    EXPECT_EQ(platform::read_file(path_).substr(33), " * \x1A");
+
+    patch(path_, 10, "\x05");
+    EXPECT_THAT([&] { Table::open(path_, Access::shared); },
+                testing::Throws<Error>(testing::Property(&Error::what, HasSubstr("keine Felder"))));
+}
+
+TEST_F(Tables, FieldNamesChangeOnlyTheirAsciiLettersToCapitals) {
+    Table::create(path_, {Field::text("xx", 1), Field::text("MASZ", 1)});
+    // Bytes that another code page wrote, which would change in code page 1252.
+    const std::string name = "ma\341e";
+    patch(path_, "MASZ", name);
+    const Table table = Table::open(path_, Access::shared);
+    EXPECT_EQ(table.structure().fields()[0].name, "XX");
+    EXPECT_EQ(table.structure().fields()[1].name, "MA\341E");
+    EXPECT_EQ(&table.field(name), &table.structure().fields()[1]);
+    EXPECT_EQ(Field::text(name, 1).name, "MA\341E");
+}
+
 TEST_F(Tables, PackAndClearGiveTheRoomBack) {
     Table table = create_parts(path_);
     for (int i = 1; i <= 9; ++i) {
