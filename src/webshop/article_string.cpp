@@ -22,11 +22,6 @@ std::string defused(std::string_view value, std::string_view separators) {
     return result;
 }
 
-double price_of(std::string_view text) {
-    // Beside a decimal comma, points separate thousands.
-    return val2(contains(text, ",") ? replace_all(text, ".", "") : std::string(text));
-}
-
 }  // namespace
 
 std::string article_entry(const OrderedArticle& article) {
@@ -66,8 +61,8 @@ ArticleEntry read_article_entry(std::string_view entry) {
     }
     const std::string_view amounts = after(rest, "#");
     // The comma of a price must not turn the point of "1.5" into the end of the quantity.
-    result.quantity = val2(before(amounts, "~"));
-    result.price = price_of(after(amounts, "~"));
+    result.quantity = mail_amount(before(amounts, "~"));
+    result.price = mail_amount(after(amounts, "~"));
     return result;
 }
 

@@ -107,6 +107,15 @@ TEST_F(Extraction, ValuesEndUpInTheirFieldsAndForms) {
     EXPECT_THAT(site.ui.warnings, IsEmpty());
 }
 
+TEST_F(Extraction, AnAmountInANumberFieldKeepsItsThousands) {
+    for (const std::string_view text : {"1.234,50 EUR", "1234,50", "1234.50 EUR", "1,234.50"}) {
+        const auto order = extract({{"SUMVERSAND", true, {1}}}, text);
+        ASSERT_TRUE(order) << text;
+        EXPECT_DOUBLE_EQ(order->number("SUMVERSAND"), 1234.5) << text;
+    }
+    EXPECT_THAT(site.ui.warnings, IsEmpty());
+}
+
 TEST_F(Extraction, AnUnknownPaymentMethodGivesWayToTheDefault) {
     const auto order = extract({{"ZAHLWEISE", true, {1}}}, "Muscheln");
     ASSERT_TRUE(order);

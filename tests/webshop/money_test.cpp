@@ -49,6 +49,10 @@ TEST(Money, OrdersAddUpAsWorkedOutByHand) {
         {"gross, shop net", {true, false}, {{"VKOSTEN", "4.50"}}, false, 5.36, 29.16},
         {"net, shop net", {true, false}, {ten, swiss}, true, 10, 30},
         {"gross, shop gross", {true, true}, {ten}, false, 10, 33.80},
+        {"thousands point", {}, {{"VKOSTEN", "1.234,50"}}, false, 1234.50, 1258.30},
+        {"point decimals", {}, {{"VKOSTEN", "1234.50"}}, false, 1234.50, 1258.30},
+        {"thousands comma", {}, {{"VKOSTEN", "1,234.50"}}, false, 1234.50, 1258.30},
+        {"full stop behind", {}, {{"VKOSTEN", "4,90."}}, false, 4.90, 28.70},
 
         {"gross price kept", {}, {articles("artnrWZ-100#2~1.299,00;")}, false, 0, 2598},
         {"gross price cut", {}, {articles("artnrWZ-100#3~9,99;"), swiss}, true, 0, 25.17},
@@ -68,6 +72,8 @@ TEST(Money, OrdersAddUpAsWorkedOutByHand) {
          0,
          11.90},
         {"a part of a unit", {}, {articles("artnrWZ-100#1.5~2,50;")}, false, 0, 3.75},
+        {"a thousand pieces", {}, {articles("artnrWZ-100#1.000,00~2,50;")}, false, 0, 2500},
+        {"thousands comma price", {}, {articles("artnrWZ-100#2~1,299.00;")}, false, 0, 2598},
 
         {"by description", {}, {articles("artnr000000§HANDBUCH der#1;"_1252)}, false, 0, 32.10},
         {"longer number", {}, {articles("artnr0000001§Handbuch#1~2;"_1252)}, false, 0, 2},

@@ -25,6 +25,22 @@ TEST(Numbers, Val2ReadsEitherDecimalSeparator) {
     }
 }
 
+TEST(Numbers, AnAmountFromAMailKeepsItsThousands) {
+    const std::pair<std::string_view, double> cases[] = {
+        {"1.234,50", 1234.5},    {"1234,50", 1234.5},
+        {"1234.50 EUR", 1234.5}, {"1,234.50", 1234.5},
+        {"-1.234,50", -1234.5},  {"1.234.567,89", 1234567.89},
+        {"1.234.567", 1234567},  {"4,90", 4.9},
+        {" 4.90", 4.9},          {"4,90.", 4.9},
+        {"4.90,", 4.9},          {"12.50 EUR, inkl. MwSt.", 12.5},
+        {"1.299", 1.299},        {"", 0},
+        {"EUR 1.234,50", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_DOUBLE_EQ(mail_amount(text), value) << text;
+    }
+}
+
 TEST(Numbers, Round2RoundsAtTheFifthDecimalAndThenCuts) {
     const std::pair<double, double> cases[] = {{2.999996, 3}, {1.23999, 1.23}, {-1.239, -1.23},
                                                {0.29, 0.29},  {4.35, 4.35},    {10 * 1.19, 11.9}};

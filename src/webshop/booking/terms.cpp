@@ -70,7 +70,7 @@ std::string shipping_article(Shop& shop, const Record& order) {
 }
 
 double shipping_costs(const ShopSettings& settings, std::string_view vkosten, bool nettorech) {
-    const double costs = val2(vkosten);
+    const double costs = mail_amount(vkosten);
     const bool wanted_gross = settings.dstversand && !nettorech;
     if (wanted_gross == settings.dstshopvers) {
         return costs;

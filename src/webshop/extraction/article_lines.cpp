@@ -49,7 +49,7 @@ std::optional<std::string> entry_of(Context& context, std::string_view line,
         article.description = description;
     }
     article.vat = vat_rate_of(context, line);
-    return val2(article.quantity) > 0 ? article_entry(article) : "";
+    return mail_amount(article.quantity) > 0 ? article_entry(article) : "";
 }
 
 }  // namespace

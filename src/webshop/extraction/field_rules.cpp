@@ -70,7 +70,7 @@ bool store_value(Context& context, const Field& field, std::string_view value, R
         order.set_text(field, value);
         return true;
     }
-    const double number = val2(value);
+    const double number = mail_amount(value);
     if (!fits(field, number)) {
         warnung(context,
                 concat("[006] Der Wert '", first_line(value.substr(0, 40)),
