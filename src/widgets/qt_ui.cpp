@@ -2,21 +2,41 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 #include "widgets/qt_text.h"
 
 namespace zodovez {
 namespace {
 
-/// Swallows keys and clicks for as long as it lives. Merely leaving them queued would let them
-/// answer the next message box.
+constexpr const char* answers_during_work_property = "answersDuringWork";
+
+/// Whether the mouse works a control that answers during work. A click comes to the window first,
+/// which hands it on to the control under the pointer.
+bool reaches_answering_control(QObject* target, const QEvent& event) {
+    const auto type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    QWidget* control = qobject_cast<QWidget*>(target);
+    if (control == nullptr && target->isWindowType()) {
+        control = QApplication::widgetAt(
+            static_cast<const QMouseEvent&>(event).globalPosition().toPoint());
+    }
+    return control != nullptr && answers_during_work(*control);
+}
+
+/// Swallows keys and clicks for as long as it lives, but for those on a control that answers
+/// during work. Merely leaving them queued would let them answer the next message box.
 class InputDropper final : public QObject {
 public:
     InputDropper() { qApp->installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* /*target*/, QEvent* event) override {
-        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+    bool eventFilter(QObject* target, QEvent* event) override {
+        return (event->isInputEvent() || event->type() == QEvent::Shortcut) &&
+               !reaches_answering_control(target, *event);
     }
 };
 
@@ -35,6 +55,14 @@ constexpr qint64 between_repaints = 40;
 constexpr int flood = 16;
 
 }  // namespace
+
+void answer_during_work(QWidget& control) {
+    control.setProperty(answers_during_work_property, true);
+}
+
+bool answers_during_work(const QWidget& control) {
+    return control.property(answers_during_work_property).toBool();
+}
 
 void QtUi::attach(QLineEdit* status, QLineEdit* details) {
     status_.control = status;

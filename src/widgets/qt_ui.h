@@ -10,6 +10,11 @@
 
 namespace zodovez {
 
+/// Lets the mouse work the control also while long work keeps the window drawn, which swallows
+/// all other keys and clicks. Only for a control whose action cannot disturb that work.
+void answer_during_work(QWidget& control);
+bool answers_during_work(const QWidget& control);
+
 /// Shows message boxes and status lines with Qt.
 class QtUi final : public Ui {
 public:

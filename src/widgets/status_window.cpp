@@ -69,7 +69,7 @@ void StatusWindow::work(const std::function<void()>& job) {
     const QPointer<QWidget> focused = focusWidget();
     const auto enable_buttons = [this](bool enabled) {
         for (auto* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
-            button->setEnabled(enabled);
+            button->setEnabled(enabled || answers_during_work(*button));
         }
     };
     const auto afterwards = qScopeGuard([&] {

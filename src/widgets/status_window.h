@@ -25,8 +25,9 @@ protected:
     /// Adds a button to the right of those that are there.
     QPushButton* add_button(const char* name, std::string_view text, std::function<void()> action);
 
-    /// Does long work with the buttons disabled. A request to close the window is served when the
-    /// work is over, and a second call meanwhile does nothing.
+    /// Does long work with the buttons disabled, but for those that answer during work. A request
+    /// to close the window is served when the work is over, and a second call meanwhile does
+    /// nothing.
     void work(const std::function<void()>& job);
     bool working() const { return working_; }
 

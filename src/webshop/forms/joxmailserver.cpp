@@ -52,6 +52,7 @@ Joxmailserver::Joxmailserver(Shop& shop, QtUi& ui)
     fetch_ = add_button("Command2", "Mail abrufen", [this] { poll(true); });
     end_ = add_button("Command1", "Beenden", [this] { accept(); });
     minimise_->setFocusPolicy(Qt::NoFocus);
+    answer_during_work(*minimise_);
 
     poll_timer_.setObjectName("Timer1");
     connect(&poll_timer_, &QTimer::timeout, this, [this] { poll(false); });
@@ -70,12 +71,24 @@ Joxmailserver::Joxmailserver(Shop& shop, QtUi& ui)
 }
 
 void Joxmailserver::ampel(Light light) {
+    const bool fetch_was_disabled = !fetch_->isEnabled();
     for (std::size_t i = 0; i < lights_.size(); ++i) {
         lights_[i]->setVisible(i == static_cast<std::size_t>(light));
     }
     fetch_->setEnabled(light == Light::green);
     end_->setEnabled(light == Light::green);
     minimise_->setEnabled(true);
+    if (fetch_was_disabled) {
+        offer_fetch();
+    }
+}
+
+void Joxmailserver::offer_fetch() {
+    // Disabling the focused button hands the focus on, and with it what Enter does; an unattended
+    // window must never be one key away from its end.
+    if (fetch_->isEnabled()) {
+        fetch_->setFocus();
+    }
 }
 
 void Joxmailserver::poll(bool direct) {
@@ -89,6 +102,8 @@ void Joxmailserver::poll(bool direct) {
     }
     poll_timer_.stop();
     work([&] { schedule_.bestell_abruf(direct); });
+    // The work left the focus where it found it, but the buttons were disabled meanwhile.
+    offer_fetch();
     poll_timer_.start(poll_interval);
 }
 

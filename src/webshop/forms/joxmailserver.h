@@ -16,6 +16,8 @@ public:
 private:
     /// Shows the light, and lets the user end the program or fetch mail only while it is green.
     void ampel(Light light);
+    /// Gives the focus, and so the Enter key, to "Mail abrufen" when that can be pressed.
+    void offer_fetch();
     void poll(bool direct);
     void check_markers();
     void joxdown() override;

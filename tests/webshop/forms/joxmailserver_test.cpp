@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "platform/file_system.h"
@@ -70,6 +71,51 @@ TEST_F(OrderpostWindow, AStopThatComesDuringACycleIsServedAfterIt) {
     EXPECT_THAT(site.post.fetched, ElementsAre("BESTELLWESEN"));
     EXPECT_THAT(offered(), ElementsAre("Image3", "Command6"));
     test::save_screenshot(window, "orderpost-stopped");
+}
+
+TEST_F(OrderpostWindow, EnterAfterAPauseOrACycleFetchesMailAndNeverEnds) {
+    const auto press_enter = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        test::press(focused != nullptr ? *focused : window, Qt::Key_Return);
+    };
+    auto& timer2 = *window.findChild<QTimer*>("Timer2");
+    platform::write_file(site / "STOP.INF", "");
+    timer2.start(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return site.read("OK.INF") == "OK"; }));
+    platform::remove_file(site / "STOP.INF");
+    EXPECT_TRUE(status_becomes("Pause: 20 Sekunden"));
+    timer2.start(2000);
+    press_enter();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_THAT(site.post.fetched, ElementsAre("BESTELLWESEN"));
+
+    // The end button was chosen by hand before a cycle ran by itself.
+    test::press(window, Qt::Key_Tab);
+    EXPECT_TRUE(control(window, "Command1").hasFocus());
+    site.clock.time = site.clock.time.plus_milliseconds(70'000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return site.post.fetched.size() == 2; }));
+    EXPECT_TRUE(status_becomes("Pause: 1 Minute und 10 Sekunden"));
+    press_enter();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(site.post.fetched.size(), 3U);
+}
+
+TEST_F(OrderpostWindow, MinimisingDuringACycleIsNotLost) {
+    std::vector<std::string> offered_at_click;
+    bool clicked = false;
+    site.clock.after_sleep = [&] {
+        if (!std::exchange(clicked, true)) {
+            // The click waits in the queue, as a real one does, until the cycle draws the window.
+            QTimer::singleShot(0, [&] {
+                offered_at_click = offered();
+                test::click(window, "Command6");
+            });
+            QTest::qSleep(50);
+        }
+    };
+    test::click(window, "Command2");
+    EXPECT_THAT(offered_at_click, ElementsAre("Image2", "Command6"));
+    EXPECT_TRUE(window.isMinimized());
 }
 
 TEST_F(OrderpostWindow, AScriptOpensItsWindowsAndTheCycleGoesOnAfterThem) {
