@@ -1,8 +1,11 @@
 #include "datanorm/forms/datamain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
+#include <vector>
 
 #include "datanorm/forms/help_texts.h"
 #include "datanorm/forms/parameter_page.h"
@@ -28,6 +31,25 @@ QWidget* make_hinweis() {
     return page;
 }
 
+/// Shows the next enabled page in that direction. Beyond the last page it comes round to the first
+/// only where told to.
+bool turn(QTabWidget& tabs, int step, bool round) {
+    const int count = tabs.count();
+    for (int page = tabs.currentIndex() + step; page != tabs.currentIndex(); page += step) {
+        if (page < 0 || page >= count) {
+            if (!round) {
+                return false;
+            }
+            page = (page + count) % count;
+        }
+        if (tabs.isTabEnabled(page)) {
+            tabs.setCurrentIndex(page);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Datamain::Datamain(Import& import)
@@ -46,6 +68,31 @@ Datamain::Datamain(Import& import)
         {nullptr, make_button("abbrechen", "Abbrechen", [this] { done(Rejected); }), finish_}));
     enable_controls();
     place_on_screen();
+    // A shortcut comes before the control with the cursor, which would take the keys for itself.
+    for (const auto& [keys, step] :
+         {std::pair{Qt::CTRL | Qt::Key_PageDown, 1}, {Qt::CTRL | Qt::Key_PageUp, -1}}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, step] { turn_page(step); });
+    }
+}
+
+void Datamain::turn_page(int step) {
+    // The pages within a page turn first, and at their end the page around them.
+    std::vector<QTabWidget*> around;
+    for (QWidget* control = QApplication::focusWidget(); control != nullptr && control != this;
+         control = control->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+            around.push_back(tabs);
+        }
+    }
+    if (around.empty()) {
+        around.push_back(tabs_);
+    }
+    for (QTabWidget* tabs : around) {
+        if (turn(*tabs, step, tabs == around.back())) {
+            return;
+        }
+    }
 }
 
 void Datamain::add_tabs() {

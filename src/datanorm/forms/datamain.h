@@ -25,6 +25,8 @@ protected:
 private:
     void add_tabs();
     void place_on_screen();
+    /// Ctrl+PgDn and Ctrl+PgUp: the next or previous page, whichever control has the cursor.
+    void turn_page(int step);
     void work(const std::function<void()>& job);
     void enable_controls();
     void finish();

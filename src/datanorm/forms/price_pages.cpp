@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <array>
 #include <utility>
 
@@ -18,10 +19,23 @@ constexpr std::array<const char*, price_fields.size()> row_captions = {
     "VK-Netto 2:",     "VK-Netto 3:", "VK-Netto 4:", "VK-Netto 5:"};
 constexpr std::array explanations = {besch1, besch2, besch3};
 
-/// A drop-down list that the mouse wheel does not turn in passing, as every change is stored.
+/// A drop-down list that neither the mouse wheel nor the page keys turn in passing, as every change
+/// is stored. Closed, it changes on the arrow keys alone.
 class ChoiceBox final : public QComboBox {
 protected:
     void wheelEvent(QWheelEvent* /*event*/) override {}
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                event->ignore();
+                break;
+            default:
+                QComboBox::keyPressEvent(event);
+        }
+    }
 };
 
 /// A stored word that is not among the choices shows as blank.

@@ -69,9 +69,9 @@ protected:
     }
 
     void pick(const char* box, int entry) {
-        test::press(control(window, box), Qt::Key_Home);
-        while (control<QComboBox>(window, box).currentIndex() < entry) {
-            test::press(control(window, box), Qt::Key_Down);
+        auto& list = control<QComboBox>(window, box);
+        for (int press = 0; press < 10 && list.currentIndex() != entry; ++press) {
+            test::press(list, list.currentIndex() < entry ? Qt::Key_Down : Qt::Key_Up);
         }
     }
 
@@ -221,6 +221,46 @@ TEST_F(ImportWindow, ExamplesShowWhatTheTransferWouldCompute) {
     EXPECT_EQ(text("be3"), "75,00");
     open_tab(2, "preise");
     EXPECT_EQ(text("ce1"), "120,00");
+}
+
+TEST_F(ImportWindow, PageKeysTurnPagesAndLeaveTheDropDownsAlone) {
+    const auto pages = [&] {
+        return std::pair(control<QTabWidget>(window, "seiten").currentIndex(),
+                         control<QTabWidget>(window, "preise").currentIndex());
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        test::press(*QApplication::focusWidget(), key, modifiers);
+    };
+    test::press(window, Qt::Key_Tab);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(pages().first, lieferant);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(pages().first, hinweise) << "the tabs that want a supplier are skipped";
+
+    choose_supplier(0);
+    open_tab(preiszuordnung);
+    click(window, "aw3");
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    auto& rechenart = control<QComboBox>(window, "ar3");
+    ASSERT_TRUE(rechenart.hasFocus());
+    const Rule stored = import.settings().blocks[list_block].rules[2];
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home}) {
+        press(key);
+        EXPECT_EQ(from_qt(rechenart.currentText()), stored.rechenart) << key;
+    }
+
+    const struct {
+        Qt::Key key;
+        std::pair<int, int> pages;
+    } turns[] = {{Qt::Key_PageDown, {preiszuordnung, 1}}, {Qt::Key_PageDown, {preiszuordnung, 2}},
+                 {Qt::Key_PageDown, {hinweise, 2}},       {Qt::Key_PageUp, {preiszuordnung, 2}},
+                 {Qt::Key_PageUp, {preiszuordnung, 1}},   {Qt::Key_PageUp, {preiszuordnung, 0}},
+                 {Qt::Key_PageUp, {rabattgruppen, 0}},    {Qt::Key_PageUp, {warengruppen, 0}}};
+    for (const auto& turn : turns) {
+        press(turn.key, Qt::ControlModifier);
+        EXPECT_EQ(pages(), turn.pages);
+    }
+    EXPECT_EQ(import.settings().blocks[list_block].rules[2], stored);
 }
 
 TEST_F(ImportWindow, HeaderAndProgressWindowsShowWhatTheyAreGiven) {
