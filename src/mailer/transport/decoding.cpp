@@ -91,10 +91,11 @@ private:
 std::string decoded_body(const MimeEntity& entity) {
     const std::string encoding =
         lower(trim(before(entity.field("Content-Transfer-Encoding"), "(")));
-    std::string body(entity.body());
     if (encoding != "base64" && encoding != "quoted-printable") {
-        return body;
+        return std::string(entity.body());
     }
+    // The decoder knows a soft line break only before CR LF or LF.
+    std::string body = encoding == "base64" ? std::string(entity.body()) : with_crlf(entity.body());
     std::string bytes;
     vmime::utility::inputStreamStringAdapter in(body);
     vmime::utility::outputStreamStringAdapter out(bytes);
@@ -111,7 +112,9 @@ public:
             add_leaf(entity, type);
             return;
         }
-        const auto parts = entity.parts(type.parameter("boundary").getBuffer());
+        // Without a boundary, every line that begins with two hyphens would split the text.
+        const std::string boundary = type.parameter("boundary").getBuffer();
+        const auto parts = boundary.empty() ? std::vector<MimeEntity>{} : entity.parts(boundary);
         if (parts.empty() || depth == deepest_nesting) {
             throw Error(ErrorNumber::bad_input, "Der Aufbau der E-Mail ist fehlerhaft.");
         }
@@ -137,12 +140,19 @@ private:
             is_html || type.value() == "text/plain" || !contains(type.value(), "/");
         const bool opens_mail = disposition.value() == "inline" && plain_.empty() && html_.empty();
         if (is_text && disposition.value() != "attachment" && (name.empty() || opens_mail)) {
-            std::string& text = is_html ? html_ : plain_;
-            text += text.empty() || text.ends_with('\n') ? "" : crlf;
-            text += from_charset(decoded_body(entity), type.parameter("charset").getBuffer());
+            add_text(is_html ? html_ : plain_,
+                     from_charset(decoded_body(entity), type.parameter("charset").getBuffer()));
         } else if (attachments_.size() < most_attachments) {
             attachments_.push_back({attachment_name(name, type.value()), decoded_body(entity)});
         }
+    }
+
+    /// Texts of several parts go on separate lines; an empty part adds nothing.
+    static void add_text(std::string& text, std::string_view more) {
+        if (!more.empty() && !text.empty() && !text.ends_with('\n')) {
+            text += crlf;
+        }
+        text += more;
     }
 
     /// An empty name would end the container.

@@ -17,20 +17,45 @@ bool continues_field(std::string_view line) {
     return line.starts_with(' ') || line.starts_with('\t');
 }
 
+/// A name without blanks or control characters, then a colon; blanks may stand before the colon.
+bool is_field(std::string_view line) {
+    if (!contains(line, ":")) {
+        return false;
+    }
+    std::string_view name = before(line, ":");
+    name = name.substr(0, name.find_last_not_of(" \t") + 1);
+    return std::ranges::none_of(name, [](char c) {
+        return c == ' ' || (static_cast<unsigned char>(c) < 32) || c == '\x7F';
+    });
+}
+
+bool is_mailbox_separator(std::string_view line) { return line.starts_with("From "); }
+
 bool begins_header(std::string_view line) {
-    const bool is_mailbox_separator = line.starts_with("From ");
-    return line.empty() || is_mailbox_separator ||
-           (contains(line, ":") && !contains(trim(before(line, ":")), " "));
+    return line.empty() || is_mailbox_separator(line) || is_field(line);
 }
 
 }  // namespace
 
+// Some senders leave out the empty line after a header, so the header ends at the first line that
+// neither is a field nor continues one, and that line is the first of the body.
 MimeEntity::MimeEntity(std::string_view text) : body_(text) {
-    if (std::string_view rest = text; begins_header(take_line(rest))) {
-        while (!take_line(body_).empty()) {
-        }
-        header_ = text.substr(0, text.size() - body_.size());
+    std::string_view rest = text;
+    const auto first = take_line(rest);
+    if (!begins_header(first)) {
+        return;
     }
+    body_ = rest;
+    for (std::string_view line = first; !line.empty() && !body_.empty();) {
+        std::string_view ahead = body_;
+        line = take_line(ahead);
+        if (!line.empty() && !is_field(line) && !continues_field(line) &&
+            !is_mailbox_separator(line)) {
+            break;
+        }
+        body_ = ahead;
+    }
+    header_ = text.substr(0, text.size() - body_.size());
 }
 
 std::string MimeEntity::field(std::string_view name) const {

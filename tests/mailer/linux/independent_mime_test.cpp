@@ -58,5 +58,23 @@ TEST(IndependentMime, WeReadWhatPythonWrites) {
     }
 }
 
+/// Mails as old programs, bounce generators and careless senders write them: line ends of every
+/// kind, a part header without the empty line after it, parameters on continuation lines, parts
+/// without a header or without anything.
+TEST(IndependentMime, OddMailsGiveWhatPythonReadsInThem) {
+    const auto files = platform::list_files(test::in_checkout("tests\\fixtures\\mails"));
+    EXPECT_GE(files.size(), 7U);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name());
+        const auto mail = decode_mail(platform::read_file(file));
+        std::vector<std::string> sizes;
+        for (const auto& attachment : unpack_attachments(mail.files)) {
+            sizes.push_back(std::to_string(attachment.bytes.size()));
+        }
+        EXPECT_EQ(concat(mail.betreff, "\n", join(sizes, " "), "\n", mail.message),
+                  python("content", file));
+    }
+}
+
 }  // namespace
 }  // namespace zodovez::mailer

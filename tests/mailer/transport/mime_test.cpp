@@ -69,13 +69,54 @@ TEST(Decoding, EveryAttachmentGetsANameWithoutFolder) {
                             Attachment{"ANLAGE3.EML", "3"}));
 }
 
+TEST(Decoding, EveryKindOfLineEndIsReadAlike) {
+    const std::string mail = concat(
+        "From: Hans <real@x.de>\nSubject: Gruss\n aus Koeln\nContent-Type: multipart/mixed;\n",
+        " boundary=\"b\"\n\n--b\nContent-Type: text/plain\nContent-Transfer-Encoding: ",
+        "quoted-printable\n\nEins=\nZwei\nDrei\n--b\nContent-Type: application/octet-stream; ",
+        "name=\"A.PCK\"\nContent-Transfer-Encoding: base64\n\nAAEC\nAwQF\n--b--\n");
+    for (const auto* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const auto decoded = decode_mail(replace_all(mail, "\n", end));
+        EXPECT_EQ(decoded.absender, "real@x.de");
+        EXPECT_EQ(decoded.betreff, "Gruss aus Koeln");
+        EXPECT_EQ(decoded.message, "EinsZwei\r\nDrei");
+        EXPECT_THAT(unpack_attachments(decoded.files),
+                    ElementsAre(Attachment{"A.PCK", std::string("\0\1\2\3\4\5", 6)}));
+    }
+    const auto mixed = decode_mail("Subject: a\rFrom: b@x.de\r\n\nEins\rZwei\nDrei\r\n");
+    EXPECT_EQ(mixed.betreff + " " + mixed.absender, "a b@x.de");
+    EXPECT_EQ(mixed.message, "Eins\r\nZwei\r\nDrei\r\n");
+}
+
+TEST(Decoding, HeaderEndsAtTheFirstLineThatIsNoField) {
+    const struct {
+        std::string_view part, text, file;
+    } cases[] = {
+        {"Content-Type: application/pdf; name=A.PDF\nContent-Transfer-Encoding: base64\nSGFs\nbG8=",
+         "", "Hallo"},
+        {"Content-Type: application/pdf;\n\tname=A.PDF\nContent-Transfer-Encoding: base64\nSGFsbG8=\n\n",
+         "", "Hallo"},
+        {"Content-Type: text/plain\nHallo: Welt\nund mehr\n", "und mehr\r\n", ""},
+        {"Content-Type: text/plain\nGruss aus Koeln\n\nHans", "Gruss aus Koeln\r\n\r\nHans", ""},
+        {"Gruss: aus Koeln", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto mail = decode_mail(multipart("b", {std::string(c.part)}));
+        EXPECT_EQ(mail.message, c.text) << c.part;
+        const auto files = unpack_attachments(mail.files);
+        EXPECT_EQ(files.empty() ? "" : files.front().bytes, c.file) << c.part;
+    }
+}
+
 TEST(Decoding, BrokenMailIsDeliveredWithItsRawText) {
     std::string nested = "\ntext";
     for (int depth = 0; depth < 200; ++depth) {
         nested = multipart(std::to_string(depth), {nested});
     }
     for (const auto& rest :
-         {std::string("Content-Type: multipart/mixed; boundary=b\n\ntext"), nested}) {
+         {std::string("Content-Type: multipart/mixed; boundary=b\n\ntext"),
+          std::string("Content-Type: multipart/mixed\n\nVorspann\n-- \nGruss\n--\n"), nested}) {
         const std::string raw = "From: a@b\nSubject: kaputt\n" + rest;
         const auto mail = decode_mail(raw);
         EXPECT_EQ(mail.absender + mail.betreff, "a@bkaputt");
