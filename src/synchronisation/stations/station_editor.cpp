@@ -1,5 +1,9 @@
 #include "synchronisation/stations/station_editor.h"
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
 #include "common/messages.h"
 #include "common/records.h"
 #include "platform/file_system.h"
@@ -43,6 +47,34 @@ std::optional<Table> open_for_editing(Context& context) {
         settle_folder_move(context, *table);
     }
     return table;
+}
+
+/// The station's addresses, with the captions of their boxes.
+constexpr std::pair<const char*, std::string_view> addresses[] = {
+    {"EMAILADR", "E-Mail-Adresse (Remote)"},
+    {"REM_EMAILT", "E-Mail-Adresse (Host)"},
+    {"REM_FEHLER", "E-Mail für unerkannte Mails"_1252}};
+
+bool is_domain_character(unsigned char c) { return std::isalnum(c) != 0 || c == '-' || c >= 0x80; }
+
+/// Whether the text has the form name@domain, without blanks or characters that a mail system
+/// would take for a separator.
+bool is_mail_address(std::string_view address) {
+    const std::size_t at = address.find('@');
+    if (at == std::string_view::npos || at == 0) {
+        return false;
+    }
+    const std::string_view local = address.substr(0, at);
+    const std::string_view domain = address.substr(at + 1);
+    const auto separating = [](unsigned char c) {
+        return c <= ' ' || c == 0x7F ||
+               std::string_view("\"(),:;<>[]\\").find(static_cast<char>(c)) !=
+                   std::string_view::npos;
+    };
+    return std::ranges::none_of(local, separating) && !domain.empty() && !domain.starts_with('.') &&
+           !domain.ends_with('.') && !contains(domain, "..") &&
+           std::ranges::all_of(domain,
+                               [](unsigned char c) { return c == '.' || is_domain_character(c); });
 }
 
 }  // namespace
@@ -122,13 +154,19 @@ bool StationEditor::pack() {
 std::optional<std::string> StationEditor::objection_to(const Record& row,
                                                        std::optional<RecordNumber> position) const {
     const std::string address = row.trimmed("EMAILADR");
-    if (address.empty()) {
-        return std::nullopt;
-    }
-    if (!station_folders(context_, address)) {
+    if (!address.empty() && !station_folders(context_, address)) {
         return concat("Aus der E-Mail-Adresse '", address,
                       "' lässt sich kein Ordnername bilden! Bitte prüfen Sie die Adresse; die "
                       "Zeichen \\ / : * ? \" < > | sind nicht erlaubt."_1252);
+    }
+    for (const auto& [field, caption] : addresses) {
+        if (const std::string text = row.trimmed(field); !text.empty() && !is_mail_address(text)) {
+            return concat("Die E-Mail-Adresse '", text, "' im Feld '", caption,
+                          "' ist ungültig! Eine Adresse hat die Form name@firma.de."_1252);
+        }
+    }
+    if (address.empty()) {
+        return std::nullopt;
     }
     for (const Record& other : rows()) {
         if (other.position() != position && folder_name_of(other) == folder_name_of(row)) {

@@ -32,7 +32,7 @@ public:
 private:
     StationEditor(Context& context, Table table) : context_(context), table_(std::move(table)) {}
 
-    /// The message for the user when the row's address cannot name the station's folders.
+    /// The message for the user when an address is malformed or cannot name the station's folders.
     std::optional<std::string> objection_to(const Record& row,
                                             std::optional<RecordNumber> position) const;
     RecordNumber append(const Record& row);

@@ -197,16 +197,23 @@ TEST_F(StationForms, BadInputIsRefusedAndStaysInTheDialog) {
     add_station("Nord", "nord@a.de");
     const struct {
         QString name;
-        const char *address, *message;
-    } cases[] = {{" ", "b@a.de", "Ohne eine Bezeichnung"},
-                 {QString::fromUtf16(u"Łódź"), "b@a.de", "Das Feld 'Bezeichnung'"},
-                 {"West", "..\\b@a.de", "kein Ordnername"},
-                 {"West", "nul", "kein Ordnername"},
-                 {"West", "NORD.a@de", "der Station 'Nord'"}};
+        const char *address, *message, *host = "";
+    } cases[] = {
+        {" ", "b@a.de", "Ohne eine Bezeichnung"},
+        {QString::fromUtf16(u"Łódź"), "b@a.de", "Das Feld 'Bezeichnung'"},
+        {"West", "..\\b@a.de", "kein Ordnername"},
+        {"West", "nul", "kein Ordnername"},
+        {"West", "Lager Halle 2", "'Lager Halle 2' im Feld 'E-Mail-Adresse (Remote)' ist ung"},
+        {"West", "@a.de", "'@a.de' im Feld 'E-Mail-Adresse (Remote)'"},
+        {"West", "west@a.de", "'zentrale@' im Feld 'E-Mail-Adresse (Host)'", "zentrale@"},
+        {"West", "west@a.de", "'z@a..de' im Feld 'E-Mail-Adresse (Host)'", "z@a..de"},
+        {"West", "west@a.de", "'z, y@a.de' im Feld", "z, y@a.de"},
+        {"West", "NORD.a@de", "der Station 'Nord'"}};
     for (const auto& c : cases) {
         Syncsetup dialog(site.context, *stations, stations->blank_row());
         test::show(dialog);
         name_station(dialog, c.name, c.address);
+        enter(general_page(dialog), "Text4", c.host);
         click(dialog, "Command3");
         EXPECT_THAT(std::exchange(site.ui.warnings, {}), ElementsAre(HasSubstr(c.message)));
         EXPECT_TRUE(dialog.isVisible());
