@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <utility>
 
 #include "base/text.h"
@@ -68,6 +69,17 @@ void SelectingEdit::mousePressEvent(QMouseEvent* event) {
     if (!std::exchange(entered_by_mouse_, false)) {
         QLineEdit::mousePressEvent(event);
     }
+}
+
+void limit_length(QLineEdit* edit, int most) {
+    const QString note = to_qt("Höchstens "_1252) + QString::number(most) + " Zeichen";
+    edit->setMaxLength(most);
+    edit->setToolTip(note);
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, most, note] {
+        if (edit->text().size() >= most) {
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), note, edit);
+        }
+    });
 }
 
 std::string typed_text(const QString& text) {

@@ -41,6 +41,9 @@ private:
     bool entered_by_mouse_ = false;
 };
 
+/// Lets the box take `most` characters, and says so in a tip whenever it refuses more.
+void limit_length(QLineEdit* edit, int most);
+
 /// What a field holds, with "?" for each character that code page 1252 lacks.
 std::string typed_text(const QString& text);
 

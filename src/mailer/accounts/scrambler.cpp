@@ -8,7 +8,7 @@
 namespace zodovez::mailer {
 namespace {
 
-constexpr std::size_t length = 20;
+constexpr auto length = static_cast<std::size_t>(longest_password);
 constexpr int offset = 3;
 constexpr char first_filler = 'A';
 

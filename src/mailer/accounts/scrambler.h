@@ -7,6 +7,9 @@
 
 namespace zodovez::mailer {
 
+/// The characters of a password that are kept.
+constexpr int longest_password = 20;
+
 /// Whether `gencode` takes every character: from the blank up to code 252.
 bool can_scramble(std::string_view password);
 

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "common/messages.h"
+#include "mailer/accounts/scrambler.h"
 #include "widgets/controls.h"
 #include "widgets/qt_text.h"
 
@@ -66,13 +67,20 @@ QWidget* Konten2::add_page(const char* name, std::string_view title) {
 }
 
 QLineEdit* Konten2::add_text_box(QFormLayout* rows, const char* name, std::string_view label,
-                                 std::string Account::*value) {
+                                 std::string Account::*value, QWidget* beside) {
     auto* edit = named(name, new SelectingEdit(to_qt(editor_.account().*value)));
     if (label.ends_with(':')) {
         auto* text = new QLabel(to_qt(label));
         // One width for all labels lines the boxes up across the groups.
         text->setMinimumWidth(fontMetrics().horizontalAdvance("Postausgang (SMTP): "));
-        rows->addRow(text, edit);
+        if (beside != nullptr) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(edit, 1);
+            row->addWidget(beside);
+            rows->addRow(text, row);
+        } else {
+            rows->addRow(text, edit);
+        }
         label.remove_suffix(1);
     } else {
         rows->addRow(edit);
@@ -104,9 +112,13 @@ void Konten2::add_server_page() {
 
     rows = add_group(page, "Posteingangsserver:");
     add_text_box(rows, "Text1", "Kontoname:", &Account::kontoname);
-    QLineEdit* password = add_text_box(rows, "Text4", "Kennwort:", &Account::kennwort);
+    // The stars do not show where a longer password is cut, so the limit stands beside them.
+    auto* note = named("length_note", new QLabel);
+    QLineEdit* password = add_text_box(rows, "Text4", "Kennwort:", &Account::kennwort, note);
     password->setEchoMode(QLineEdit::Password);
     password->setStyleSheet("lineedit-password-character: 42");
+    limit_length(password, longest_password);
+    note->setText(password->toolTip());
 }
 
 void Konten2::add_connection_page(std::span<const std::string> lans) {

@@ -33,8 +33,9 @@ private:
     };
 
     QWidget* add_page(const char* name, std::string_view title);
+    /// `beside` stands to the right of the box.
     QLineEdit* add_text_box(QFormLayout* rows, const char* name, std::string_view label,
-                            std::string Account::*value);
+                            std::string Account::*value, QWidget* beside = nullptr);
     void add_general_page();
     void add_server_page();
     void add_connection_page(std::span<const std::string> lans);

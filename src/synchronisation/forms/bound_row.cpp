@@ -15,7 +15,7 @@ QCheckBox* BoundRow::check_box(const char* name, std::string_view text, const st
 
 QLineEdit* BoundRow::text_box(const char* name, const std::string& field) {
     auto* box = named(name, new SelectingEdit(to_qt(trim_right(row_.text(field)))));
-    box->setMaxLength(row_.structure().field(field).width);
+    limit_length(box, row_.structure().field(field).width);
     QObject::connect(box, &QLineEdit::textChanged,
                      [this, field](const QString& text) { set(field, typed_text(text)); });
     return box;

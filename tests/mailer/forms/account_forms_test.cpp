@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QLabel>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "mailer/accounts/account_text.h"
 #include "mailer/forms/konten.h"
@@ -144,6 +146,23 @@ TEST_F(AccountForms, EnterInTheListOpensTheSelectedAccount) {
     test::press(rows, Qt::Key_Return);
     EXPECT_EQ(opened, "Zweites");
     EXPECT_THAT(account_names(ini()), ElementsAre("Erstes", "Zweites"));
+}
+
+TEST_F(AccountForms, PasswordTakesTheTwentyCharactersThatAreKeptAndSaysSo) {
+    add_accounts({"A"});
+    AccountEditor editor(context, "A");
+    Konten2 form(context, editor, {});
+    test::show(form);
+    QWidget& servers = open_page(form, 2);
+    auto& password = control<QLineEdit>(servers, "Text4");
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz01234";
+    type(servers, "Text4", typed);
+    EXPECT_EQ(password.text().toStdString(), typed.substr(0, 20));
+    EXPECT_TRUE(control<QLabel>(servers, "length_note").isVisible());
+    EXPECT_EQ(control<QLabel>(servers, "length_note").text(), to_qt("Höchstens 20 Zeichen"_1252));
+    EXPECT_EQ(from_qt(QToolTip::text()).value_or(""), "Höchstens 20 Zeichen"_1252);
+    click(form, "Command3");
+    EXPECT_EQ(parse_account(ini(), "A").value().kennwort, typed.substr(0, 20));
 }
 
 TEST_F(AccountForms, PastedLetterWithASeparateMarkIsStoredAsOneLetter) {

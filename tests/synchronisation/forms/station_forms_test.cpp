@@ -2,6 +2,7 @@
 
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "mailer/accounts/account_text.h"
 #include "support/forms/driving.h"
@@ -220,6 +221,23 @@ TEST_F(StationForms, BadInputIsRefusedAndStaysInTheDialog) {
         EXPECT_EQ(control<QLineEdit>(general_page(dialog), "Text2").text(), c.name);
     }
     EXPECT_THAT(stored_names(), ElementsAre("Nord"));
+}
+
+TEST_F(StationForms, NameAndAddressesTakeNoMoreThanTheTableKeepsAndSaySo) {
+    Syncsetup dialog(site.context, *stations, stations->blank_row());
+    test::show(dialog);
+    click(general_page(dialog), "Check1");
+    const QString local(45, 'n');
+    const QString typed = local + "@a.de" + "xyz";
+    for (const char* name : {"Text2", "Text3", "Text4", "Text5"}) {
+        auto& box = control<QLineEdit>(general_page(dialog), name);
+        QToolTip::hideText();
+        enter(general_page(dialog), name, typed);
+        EXPECT_EQ(box.text(), typed.left(50)) << name;
+        EXPECT_EQ(from_qt(QToolTip::text()).value_or(""), "Höchstens 50 Zeichen"_1252) << name;
+    }
+    click(dialog, "Command3");
+    EXPECT_EQ(stations->rows().at(0).trimmed("REM_FEHLER"), typed.left(50).toStdString());
 }
 
 TEST_F(StationForms, ListEditsAndRemovesTheSelectedStationAndPacksOnEscape) {
