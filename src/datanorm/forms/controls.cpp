@@ -1,7 +1,6 @@
 #include "datanorm/forms/controls.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <utility>
 
 #include "base/text.h"
@@ -26,12 +25,33 @@ public:
     }
 };
 
-/// Takes a typed point for the decimal comma. As a thousands separator it would make 125 of 1.25.
+/// The text with its last point made the decimal comma, when one or two digits follow that point
+/// and the text holds no comma. As a thousands separator it would make 125 of 1.25.
+QString with_decimal_comma(QString text) {
+    const qsizetype point = text.lastIndexOf('.');
+    if (point < 0 || text.contains(',')) {
+        return text;
+    }
+    qsizetype digits = 0;
+    while (point + 1 + digits < text.size() && text[point + 1 + digits].isDigit()) {
+        ++digits;
+    }
+    if (digits == 1 || digits == 2) {
+        text[point] = ',';
+    }
+    return text;
+}
+
+/// Reads its text by one rule, whether it was typed or pasted: see `with_decimal_comma`.
 class NumberBox final : public QDoubleSpinBox {
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, ",");
-        QDoubleSpinBox::keyPressEvent(event->text() == "." ? &comma : event);
+public:
+    QValidator::State validate(QString& text, int& position) const override {
+        QString read = with_decimal_comma(text);
+        return QDoubleSpinBox::validate(read, position);
+    }
+
+    double valueFromText(const QString& text) const override {
+        return QDoubleSpinBox::valueFromText(with_decimal_comma(text));
     }
 };
 

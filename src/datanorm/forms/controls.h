@@ -29,7 +29,8 @@ void display(QPlainTextEdit* box, std::string_view text);
 /// A framed explanation that wraps.
 QLabel* make_explanation(const char* name, std::string_view text);
 
-/// A box for a number with decimal comma and thousands separators. A typed point is the comma.
+/// A box for a number with decimal comma and thousands separators. A point that one or two digits
+/// follow in a text without a comma is the decimal comma, whether typed or pasted: 1.25 is 1,25.
 QDoubleSpinBox* make_number_box(const char* name, int decimals, double lowest, double highest);
 
 /// A list with fixed columns, of which one row is marked.

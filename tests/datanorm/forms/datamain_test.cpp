@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QRadioButton>
@@ -261,6 +262,40 @@ TEST_F(ImportWindow, PageKeysTurnPagesAndLeaveTheDropDownsAlone) {
         EXPECT_EQ(pages(), turn.pages);
     }
     EXPECT_EQ(import.settings().blocks[list_block].rules[2], stored);
+}
+
+TEST_F(ImportWindow, APointBeforeOneOrTwoDigitsIsTheCommaWhetherTypedOrPasted) {
+    choose_supplier(0);
+    open_tab(preiszuordnung);
+    pick("ar3", 3);
+    pick("af3", 0);
+    test::type(control(window, "abi2"), "10");
+    auto& wert = control<QDoubleSpinBox>(window, "aw3");
+    const auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        wert.setFocus();
+        wert.selectAll();
+        test::press(wert, Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        QString given;
+        double wert;
+        std::string_view example;
+    } cases[] = {
+        {"1.25", 1.25, "12,50"},          {"2.5", 2.5, "25,00"},
+        {"1,25", 1.25, "12,50"},          {"1.250", 1250, "12.500,00"},
+        {"1.250,5", 1250.5, "12.505,00"}, {"12.345.67", 12345.67, "123.456,70"},
+    };
+    for (const auto& c : cases) {
+        for (const bool pasted : {false, true}) {
+            test::type(wert, "7");
+            pasted ? paste(c.given) : test::type(wert, c.given);
+            test::press(wert, Qt::Key_Tab);
+            const std::string how = concat(pasted ? "pasted " : "typed ", from_qt(c.given).value());
+            EXPECT_EQ(import.settings().blocks[list_block].rules[2].wert, c.wert) << how;
+            EXPECT_EQ(text("ae3"), c.example) << how;
+        }
+    }
 }
 
 TEST_F(ImportWindow, HeaderAndProgressWindowsShowWhatTheyAreGiven) {
