@@ -83,17 +83,35 @@ std::uint64_t fingerprint(std::string_view key) { return std::hash<std::string_v
 
 }  // namespace
 
-IndexCheck::IndexCheck(IndexFile& file) : file_(&file), claimed_(file.page_count()) {}
+IndexCheck::IndexCheck(IndexFile& file, Unchecked unchecked)
+    : file_(&file), unchecked_(unchecked), claimed_(file.page_count()) {}
 
 void IndexCheck::check_tree(const Tree& tree) {
     note_damage([&] { walk(tree, false, [](Entry /*any*/) {}); });
 }
 
 void IndexCheck::check_order(const Order& order, const DataFile& data) {
-    if (order.computable()) {
-        note_damage([&] { compare(order, data); });
-    } else if (order.keys().shape()) {
-        check_tree(order.tree());
+    if (!order.computable()) {
+        note_unchecked(order, order.obstacle());
+        if (order.keys().shape()) {
+            check_tree(order.tree());
+        }
+        return;
+    }
+    std::string obstacle;
+    note_damage([&] { obstacle = compare(order, data); });
+    if (!obstacle.empty()) {
+        note_unchecked(order, obstacle);
+    }
+}
+
+void IndexCheck::note_unchecked(const Order& order, std::string_view reason) {
+    if (unchecked_ == Unchecked::reported) {
+        findings_.emplace_back(
+            file_error(ErrorNumber::index_not_computable, file_->path(),
+                       fmt::format("Der Schlüssel '{}' wurde nicht geprüft. {}"_1252,
+                                   order.definition().tag.name, reason))
+                .what());
     }
 }
 
@@ -159,7 +177,7 @@ void IndexCheck::walk(const Tree& tree, bool unique, const std::function<void(En
     rules.see_end();
 }
 
-void IndexCheck::compare(const Order& order, const DataFile& data) {
+std::string IndexCheck::compare(const Order& order, const DataFile& data) {
     const Tag& tag = order.definition().tag;
     const auto mismatch = [&](RecordNumber record) {
         return file_->damage(
@@ -172,15 +190,29 @@ void IndexCheck::compare(const Order& order, const DataFile& data) {
         }
         entered[entry.record] = fingerprint(entry.key);
     });
+    std::string obstacle;
     data.for_each([&](const Record& record) {
+        if (!obstacle.empty()) {
+            return;
+        }
         const std::uint64_t found =
             record.position() < entered.size() ? entered[record.position()] : 0;
-        const auto key = order.key_of(record);
+        std::optional<std::string> key;
+        try {
+            key = order.keys().key_of(record);
+        } catch (const Error& error) {
+            if (unchecked_ == Unchecked::passed_over) {
+                order.key_of(record);
+            }
+            obstacle = fmt::format("Satz {}: {}", record.position(), error.what());
+            return;
+        }
         // A unique tag may lack any record, since none moves up when the holder of its key leaves.
         if (found != (key ? fingerprint(*key) : 0) && !(tag.unique && found == 0)) {
             throw mismatch(record.position());
         }
     });
+    return obstacle;
 }
 
 }  // namespace zodovez::storage

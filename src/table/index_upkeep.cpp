@@ -99,7 +99,8 @@ std::vector<std::string> Indexes::check() {
     std::vector<std::string> all;
     for (IndexFile* file : files()) {
         const auto lock = file->lock(LockKind::shared);
-        std::ranges::copy(findings(*file), std::back_inserter(all));
+        std::ranges::copy(findings(*file, IndexCheck::Unchecked::reported),
+                          std::back_inserter(all));
     }
     return all;
 }
@@ -239,9 +240,9 @@ void Indexes::rebuild_structural() {
     }
 }
 
-std::vector<std::string> Indexes::findings(IndexFile& file) {
+std::vector<std::string> Indexes::findings(IndexFile& file, IndexCheck::Unchecked unchecked) {
     learn_keys(file);
-    IndexCheck check(file);
+    IndexCheck check(file, unchecked);
     if (&file == structural_.get()) {
         check.check_tree(structural_->directory());
     }

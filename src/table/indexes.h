@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "table/compound_index.h"
+#include "table/index_check.h"
 #include "table/order.h"
 #include "table/stand_alone_index.h"
 
@@ -90,7 +91,8 @@ private:
     void mend_if_needed(IndexFile& file);
     void rebuild(IndexFile& file);
     void rebuild_structural();
-    std::vector<std::string> findings(IndexFile& file);
+    std::vector<std::string> findings(
+        IndexFile& file, IndexCheck::Unchecked unchecked = IndexCheck::Unchecked::passed_over);
 
     DataFile* data_;
     std::unique_ptr<CompoundIndex> structural_;

@@ -24,9 +24,13 @@ Order::Order(const DataFile& data, IndexFile& file, TagDefinition definition)
     }
 }
 
+std::string_view Order::obstacle() const {
+    return disowned_ ? other_keys : std::string_view(keys_.obstacle());
+}
+
 void Order::require_computable() const {
     if (!computable()) {
-        throw not_computable(disowned_ ? other_keys : keys_.obstacle());
+        throw not_computable(obstacle());
     }
 }
 

@@ -19,7 +19,9 @@ public:
     const TagDefinition& definition() const { return definition_; }
     IndexFile& file() const { return *file_; }
     const KeyMaker& keys() const { return keys_; }
-    bool computable() const { return keys_.obstacle().empty() && !disowned_; }
+    bool computable() const { return obstacle().empty(); }
+    /// Why we cannot compute the keys; empty when we can.
+    std::string_view obstacle() const;
     bool confirmed() const { return confirmed_; }
 
     // These throw `index_not_computable`.

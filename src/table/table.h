@@ -192,7 +192,8 @@ public:
     void clear();
 
     /// What is wrong with the indexes: broken rules of the trees, and entries that disagree with
-    /// the records. Empty when all is right.
+    /// the records; and, by name, each tag that could not be held against the records because we
+    /// cannot compute its keys. Empty when all is right.
     std::vector<std::string> check_indexes() const;
 
 private:

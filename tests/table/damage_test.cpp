@@ -142,6 +142,22 @@ TEST_F(DamagedTable, TheCheckFindsBrokenRulesAndStaleKeys) {
     }
 }
 
+TEST_F(DamagedTable, TheCheckNamesTheTagsThatItCouldNotCompute) {
+    create();
+    Table::open(path_, Access::exclusive).add_tag({"ZAHL", "BINTOC(PREIS,1)"});
+    patch(index_, "UPPER(NR)", "KLANG(NR)");
+    // A price that one byte cannot hold, which no write of ours would have stored.
+    patch(path_, "    2.50", "  999.00");
+    const auto findings = Table::open(path_, Access::read_only).check_indexes();
+    EXPECT_THAT(findings,
+                testing::Contains(HasSubstr(std::string("'DA' wurde nicht geprüft"_1252))));
+    EXPECT_THAT(findings, testing::Contains(testing::AllOf(
+                              HasSubstr(std::string("'ZAHL' wurde nicht geprüft"_1252)),
+                              HasSubstr("Satz 2"))));
+    EXPECT_THAT(findings, testing::Contains(HasSubstr(std::string(
+                              "Satz 2 steht nicht richtig im Schlüssel 'PREIS'"_1252))));
+}
+
 // Any exception but an `Error`, a crash or an endless loop fails this.
 TEST_F(DamagedTable, RandomDamageGivesErrorsAndNothingWorse) {
     std::mt19937 random;

@@ -70,7 +70,8 @@ void expect_all_readable(const Path& folder, std::size_t count) {
     for (const Path& path : tables) {
         const Table table = Table::open(path, Access::read_only);
         EXPECT_EQ(std::ranges::count(listing_of_records(table), '\n'), table.record_count() + 1);
-        EXPECT_THAT(table.check_indexes(), IsEmpty());
+        // The check names the tags that it cannot hold against the records, and these are all.
+        EXPECT_THAT(table.check_indexes(), testing::Each(HasSubstr("Bitmap-Index"))) << path.text();
     }
 }
 
@@ -176,7 +177,8 @@ TEST_F(ForeignTables, CandidateAndBitmapTagsRefuseOnlyWhatConcernsThem) {
     EXPECT_TRUE(contents_of(table.path()) == before);
 
     EXPECT_TRUE(table.update(1, [](Record& r) { r.set_text("NOMBRE", "Größe"_1252); }));
-    EXPECT_THAT(table.check_indexes(), IsEmpty());
+    EXPECT_THAT(table.check_indexes(),
+                ElementsAre(HasSubstr(std::string("'NOTDELETED' wurde nicht geprüft"_1252))));
 }
 
 }  // namespace
