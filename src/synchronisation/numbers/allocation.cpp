@@ -109,6 +109,8 @@ public:
 
     const std::vector<Reservation>& reserved() const { return reserved_; }
     const std::vector<Reservation>& chosen() const { return chosen_; }
+    /// Whether a table that is there could not be opened, so that some choices were not made.
+    bool is_incomplete() const { return incomplete_; }
 
 private:
     std::optional<NumberRange>& range_of(const ExchangedTable& kind) {
@@ -120,6 +122,7 @@ private:
         if (auto table = open_live_table(context_, kind, Access::shared)) {
             place->second.emplace(context_, kind, std::move(*table), reserved_);
         } else {
+            incomplete_ = incomplete_ || platform::file_exists(file);
             warn_for_administrator(
                 context_,
                 concat("Die Datenbank: '", relative_text(context_, file), "' konnte nicht ",
@@ -132,6 +135,7 @@ private:
     std::vector<Reservation> reserved_;
     std::vector<Reservation> chosen_;
     std::map<std::string_view, std::optional<NumberRange>> ranges_;
+    bool incomplete_ = false;
 };
 
 /// TANSAVE, and the rows of a TANSAVE2 that an interrupted rebuild left beside it.
@@ -199,7 +203,10 @@ void tan_server(Run& run) {
     if (allocation.reserved() != saved || !platform::file_exists(tansave(context))) {
         save_reservations(context, allocation.reserved());
     }
-    write_reservations(tannew(context), allocation.chosen());
+    // Without TANNEW the stations keep the numbers they hold; an incomplete one would take them.
+    if (!allocation.is_incomplete()) {
+        write_reservations(tannew(context), allocation.chosen());
+    }
 }
 
 std::optional<std::vector<Reservation>> offer_numbers(Context& context, const Station& station) {

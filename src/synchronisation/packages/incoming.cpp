@@ -71,7 +71,7 @@ void finish_arriving(const PeerFolders& peer, const Arriving& arriving) {
 
 Arriving begin_arriving(const PeerFolders& peer, const PackageLabel& label) {
     Stamps stamps = Stamps::load(peer.journal);
-    stamps.latest = label.transfer;
+    stamps.begin_arriving(label.transfer);
     stamps.save(peer.journal);
 
     delete_markers(peer);
@@ -193,8 +193,10 @@ void mailfiles_aufteil(Run& run, const PeerFolders& peer, const mailer::Received
     if (!package) {
         return;
     }
-    // The records may rely on these settings, so they must not be there without them.
-    if (run.side == Side::station && package->content.has_settings) {
+    // The records may rely on these settings, so they must not be there without them. A late or
+    // repeated package would bring back numbers that the station has given up.
+    if (run.side == Side::station && package->content.has_settings &&
+        Stamps::load(peer.journal).offers_settings(package->label.transfer)) {
         keep_settings(run.context, {package->label.sending, mail.absender, package->bytes});
     }
     store(peer, *package, mail.message);

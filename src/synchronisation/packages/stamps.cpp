@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "base/decimal.h"
 #include "base/text.h"
@@ -68,10 +67,22 @@ void Stamps::finish(Stamp transfer) {
     }
 }
 
-bool Stamps::bars_settings(const Context& context, Stamp sending) const {
-    // One sending from a clock that was far ahead must not shut out all that follow.
-    const Stamp believable = (context.clock.since_epoch() + std::chrono::hours(24)).count();
-    return sending != no_stamp && sending <= settings && settings <= believable;
+bool Stamps::offers_settings(Stamp transfer) const {
+    return !is_finished(transfer) && (transfer == no_stamp || transfer >= latest);
+}
+
+bool Stamps::bars_settings(Stamp sending) const {
+    return sending != no_stamp && sending <= settings;
+}
+
+void Stamps::begin_arriving(Stamp transfer) {
+    latest = transfer;
+    // A sender's new transfer is stamped after all its earlier sendings. One below the settings
+    // taken shows that the sender's stamps began anew, as after the loss of its stamp file, so
+    // its later sendings are the newer ones. No late or repeated package can begin a transfer.
+    if (transfer != no_stamp && transfer < settings) {
+        settings = transfer;
+    }
 }
 
 }  // namespace zodovez::synchronisation

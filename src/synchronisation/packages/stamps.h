@@ -40,8 +40,14 @@ struct Stamps {
     bool is_finished(Stamp transfer) const;
     void finish(Stamp transfer);
 
-    /// Whether settings of that sending are no newer than those taken last.
-    bool bars_settings(const Context& context, Stamp sending) const;
+    /// Whether a package of that transfer may bring settings and numbers: not when the transfer
+    /// is finished or older than the one that began to arrive last.
+    bool offers_settings(Stamp transfer) const;
+    /// Whether settings of that sending are no newer than those taken last. The stamps alone
+    /// decide, whatever the clocks of the two sides say.
+    bool bars_settings(Stamp sending) const;
+    /// Notes that the peer's transfer of that stamp begins to arrive.
+    void begin_arriving(Stamp transfer);
 };
 
 }  // namespace zodovez::synchronisation

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "common/files.h"
 #include "common/messages.h"
 #include "platform/file_system.h"
@@ -30,6 +32,16 @@ Path kept_settings_path(const Places& places) {
 ReceivedSettings parse_kept_settings(std::string_view bytes) {
     const std::string_view line = before(bytes, crlf);
     return {parse_stamp(before(line, " ")), after(line, " "), after(bytes, crlf)};
+}
+
+/// A stamp is the time of the head office's clock, or later, so a sending from well after this
+/// station's time shows that its clock is behind. The error log writes a repeated text once.
+void note_slow_clock(Context& context, Stamp sending) {
+    if (std::chrono::milliseconds(sending) > context.clock.since_epoch() + std::chrono::hours(1)) {
+        log_error(
+            context, ErrorNumber::bad_input,
+            "Die Uhr dieses Rechners geht gegenüber der Zentrale um mehr als eine Stunde nach. Bitte stellen Sie Datum und Uhrzeit richtig ein."_1252);
+    }
 }
 
 Record settings_in(const Table& table) {
@@ -111,10 +123,10 @@ void keep_settings(Context& context, const ReceivedSettings& settings) {
     const Path file = kept_settings_path(context);
     const std::string kept = platform::read_file_if_present(file);
     if (parse_kept_settings(kept).sending > settings.sending ||
-        Stamps::load(head_office_folders(context).journal)
-            .bars_settings(context, settings.sending)) {
+        Stamps::load(head_office_folders(context).journal).bars_settings(settings.sending)) {
         return;
     }
+    note_slow_clock(context, settings.sending);
     const std::string sender = normalised(before(before(settings.sender, "\r"), "\n"));
     platform::make_folders(file.parent());
     platform::replace_file(

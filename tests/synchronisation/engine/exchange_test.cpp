@@ -243,14 +243,40 @@ TEST_F(Exchange, NoHoldsBackOnlyThePendingStation) {
     EXPECT_EQ(mailbox('B').size(), 1U);
 }
 
-TEST_F(Exchange, LateSettingsDoNotUndoNewerOnes) {
-    run("H");
-    delay('A');
-    set_count('A', 1);
-    run("HA");
-    deliver_late('A');
-    run("A");
-    EXPECT_THAT(numbers('A'), ElementsAre("500000"));
+TEST(Numbers, LateSettingsDoNotUndoNewerOnesWhateverTheClocks) {
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    const std::chrono::milliseconds offsets[] = {
+        hours(0), -hours(23), -hours(24), -hours(24) - minutes(6), -hours(25) * 30, hours(25)};
+    for (const auto offset : offsets) {
+        Network network;
+        network.clock_offsets['A'] = offset;
+        network.run("H");
+        network.delay('A');
+        network.configure('A', [](Record& row) { row.set_number("HD001_ANZ", 1); });
+        network.edit('A', 1, "a");
+        network.run("HA");
+        network.deliver_late('A');
+        network.run("AH");
+        network.configure('B', [](Record& row) { row.set_number("HD001_ANZ", 5); });
+        network.run("HB");
+        EXPECT_THAT(network.numbers('A'), ElementsAre("500000")) << offset.count();
+        EXPECT_THAT(network.numbers('B'),
+                    ElementsAre("500001", "500002", "500003", "500004", "500005"))
+            << offset.count();
+        EXPECT_EQ(network.site('A').logged().empty(), offset > -hours(1)) << offset.count();
+    }
+}
+
+TEST_F(Exchange, NumberRangeInExclusiveUseLeavesTheStationsTheirNumbers) {
+    {
+        const Table held = table('H', "DATA001.DBF", Access::exclusive);
+        run("H");
+    }
+    EXPECT_THAT(site('H').ui.warnings, Contains(HasSubstr("DATA001.DBF")));
+    run("AB");
+    EXPECT_THAT(numbers('A'), ElementsAre("500000", "500001", "500002"));
+    EXPECT_THAT(numbers('B'), ElementsAre("500003", "500004", "500005"));
 }
 
 TEST_F(Exchange, ReturnedNumbersGoToAnotherStation) {

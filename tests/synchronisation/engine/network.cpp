@@ -65,7 +65,8 @@ void Network::run(std::string_view names) {
     };
     for (const char name : names) {
         test::Site& place = site(name);
-        place.clock.time = test::TestClock().time.plus_milliseconds(++minutes_ * 60'000);
+        place.clock.time = test::TestClock().time.plus_milliseconds(++minutes_ * 60'000 +
+                                                                    clock_offsets[name].count());
         if (name == 'H') {
             ASSERT_EQ(start_relayhub(place.context), HubStart::ready);
             server(place.context, ask, limits);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,6 +41,8 @@ public:
     void deliver_late(char name);
 
     test::PostOffice post;
+    /// How far the clock of a site is ahead of the others, or behind them when negative.
+    std::map<char, std::chrono::milliseconds> clock_offsets;
     PackageLimits limits;
     bool resend = true;
     int questions = 0;

@@ -160,15 +160,42 @@ TEST(PackageMail, OnlyAProperReplyIsAnAcknowledgement) {
     }
 }
 
-TEST(Stamps, RiseAndBarOlderSettingsUnlessFarAhead) {
+TEST(Stamps, RiseAndBarOlderSettingsWhateverTheClock) {
     test::Site site;
     Stamps stamps;
     const Stamp now = stamps.issue(site.context);
     EXPECT_EQ(stamps.issue(site.context), now + 1);
-    stamps.settings = now + 86'400'000;
-    EXPECT_TRUE(stamps.bars_settings(site.context, now));
-    ++stamps.settings;
-    EXPECT_FALSE(stamps.bars_settings(site.context, now));
+    for (const Stamp taken : {now - 1, now + 86'400'001, now + Stamp{400} * 86'400'000}) {
+        stamps.settings = taken;
+        EXPECT_TRUE(stamps.bars_settings(taken)) << taken;
+        EXPECT_TRUE(stamps.bars_settings(taken - 86'400'000)) << taken;
+        EXPECT_FALSE(stamps.bars_settings(taken + 1)) << taken;
+    }
+}
+
+TEST(Stamps, OnlyACurrentOrNewerTransferOffersSettings) {
+    Stamps stamps;
+    stamps.begin_arriving(100);
+    stamps.finish(100);
+    stamps.begin_arriving(200);
+    EXPECT_FALSE(stamps.offers_settings(100));
+    EXPECT_FALSE(stamps.offers_settings(150));
+    EXPECT_TRUE(stamps.offers_settings(200));
+    EXPECT_TRUE(stamps.offers_settings(300));
+    EXPECT_TRUE(stamps.offers_settings(no_stamp));
+}
+
+TEST(Stamps, TransferBelowTheSettingsTakenStartsTheSendingsAnew) {
+    // Settings from a head office whose clock was a year ahead, and which has lost its stamps.
+    Stamps stamps;
+    const Stamp far_ahead = 1'750'000'000'000;
+    stamps.begin_arriving(far_ahead);
+    stamps.settings = far_ahead + 5;
+    stamps.begin_arriving(far_ahead + 10);
+    EXPECT_EQ(stamps.settings, far_ahead + 5);
+    stamps.begin_arriving(1'710'000'000'000);
+    EXPECT_FALSE(stamps.bars_settings(1'710'000'000'001));
+    EXPECT_TRUE(stamps.bars_settings(1'710'000'000'000));
 }
 
 TEST(Checksum, IsTheCrcOfTheContentWithoutBlanksAndCase) {
