@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <cctype>
 
 #include "base/text.h"
 #include "mailer/transport/transport.h"
@@ -17,12 +18,16 @@ constexpr long seconds_of_silence = 120;
 constexpr long seconds_for_one_mail = 3600;
 constexpr std::size_t longest_quoted_reply = 200;
 
+/// A server that is reached but stays silent may wait for TLS; this long it has to show it.
+constexpr long seconds_to_show_tls = 10;
+
 /// What libcurl's callbacks work on during one request.
 struct Exchange {
     std::string_view to_send{};
     bool may_connect = true;
     std::string received{};
     std::string last_complaint{};
+    bool server_spoke = false;
 };
 
 std::size_t give_bytes(char* buffer, std::size_t size, std::size_t count, void* exchange) noexcept {
@@ -43,9 +48,13 @@ std::size_t take_bytes(char* bytes, std::size_t size, std::size_t count, void* e
 
 std::size_t take_reply(char* bytes, std::size_t size, std::size_t count, void* exchange) noexcept {
     const std::string_view line(bytes, size * count);
+    auto& seen = *static_cast<Exchange*>(exchange);
     if (line.starts_with("-ERR") || line.starts_with('4') || line.starts_with('5')) {
-        static_cast<Exchange*>(exchange)->last_complaint = line.substr(0, line.find_first_of(crlf));
+        seen.last_complaint = line.substr(0, line.find_first_of(crlf));
     }
+    // Every answer of SMTP begins with a digit, every one of POP3 with a sign.
+    seen.server_spoke |= !line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) != 0 ||
+                                           line[0] == '+' || line[0] == '-');
     return line.size();
 }
 
@@ -73,8 +82,30 @@ std::string_view cause_of(CURLcode code) {
     }
 }
 
+/// How a connection can end while the server has not answered at all.
+bool is_silence(CURLcode code) {
+    return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_GOT_NOTHING ||
+           code == CURLE_RECV_ERROR || code == CURLE_WEIRD_SERVER_REPLY;
+}
+
 using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using List = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+/// Whether the server at the address of a STARTTLS url finishes a TLS handshake at once. Nothing
+/// is sent after the handshake, and a certificate that fails verification counts as TLS too.
+bool speaks_tls_at_once(std::string_view starttls_url) {
+    const std::string url = concat(before(starttls_url, "://"), "s://", after(starttls_url, "://"));
+    const Handle probe(curl_easy_init(), curl_easy_cleanup);
+    if (!probe) {
+        throw std::bad_alloc();
+    }
+    curl_easy_setopt(probe.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(probe.get(), CURLOPT_PROXY, "");
+    curl_easy_setopt(probe.get(), CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(probe.get(), CURLOPT_CONNECTTIMEOUT, seconds_to_show_tls);
+    const CURLcode code = curl_easy_perform(probe.get());
+    return code == CURLE_OK || code == CURLE_PEER_FAILED_VERIFICATION;
+}
 
 List list_of(std::span<const std::string> texts) {
     List list(nullptr, curl_slist_free_all);
@@ -114,6 +145,11 @@ struct Connection::State {
         if (code == CURLE_OK) {
             return;
         }
+        if (waits_for_tls(code)) {
+            throw Error(ErrorNumber::mail_failed,
+                        concat(cause_of(CURLE_SSL_CONNECT_ERROR), " (", url,
+                               ": Der Server erwartet TLS von Anfang an)."));
+        }
         // What a server says about a failed login may repeat the password in some encoding.
         const bool quotable = code != CURLE_LOGIN_DENIED && !exchange.last_complaint.empty();
         std::string detail = details.front() != '\0' ? details.data() : curl_easy_strerror(code);
@@ -123,6 +159,16 @@ struct Connection::State {
             throw Refusal("Der Server hat den Auftrag abgelehnt" + detail);
         }
         throw Error(ErrorNumber::mail_failed, concat(cause_of(code), detail));
+    }
+
+    /// STARTTLS waits for the server's greeting, while a server that begins with TLS waits for the
+    /// client's: only a handshake tells that mix-up from a server that does not answer.
+    bool waits_for_tls(CURLcode code) {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(handle.get(), CURLINFO_CONNECT_TIME_T, &connected);
+        const bool begins_with_tls = before(url, "://").ends_with('s');
+        return !begins_with_tls && connected > 0 && !exchange.server_spoke && is_silence(code) &&
+               speaks_tls_at_once(url);
     }
 
     std::string url;

@@ -89,6 +89,17 @@ TEST_F(RealServers, CertificateOfAnotherHostIsNotTrusted) {
     EXPECT_THAT(fail_without_loss(), HasSubstr("Das Zertifikat"));
 }
 
+TEST_F(RealServers, StarttlsAtAPortThatBeginsWithTlsIsLoggedAsTheMixUp) {
+    account.smtphost = concat("smtp://", servers.host("smtps"));
+    account.pop3 = concat("pop3://", servers.host("pop3s"));
+    test::add_account(context, account);
+    const std::string log = fail_without_loss();
+    const std::string_view mix_up = "Eine verschlüsselte Verbindung kam nicht zustande"_1252;
+    EXPECT_THAT(log, HasSubstr(concat("Senden an b@x.de: ", mix_up)));
+    EXPECT_THAT(log, HasSubstr(concat("Abruf: ", mix_up)));
+    EXPECT_THAT(log, Not(HasSubstr("antwortet nicht")));
+}
+
 TEST_F(RealServers, RefusedRecipientStopsNoOtherMail) {
     for (int i = 0; i < 4; ++i) {
         queue({"A", "refused@x.de", "a@x.de", "refused"});
