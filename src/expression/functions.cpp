@@ -173,70 +173,205 @@ Value in_list(Call c) {
     });
 }
 
+/// The shapes of the arguments of one call, by position.
+struct Given {
+    std::span<const Shape> shapes;
+
+    std::optional<std::size_t> width(std::size_t i) const { return shapes[i].width; }
+    /// A constant count, as `Call::count` would take it; nothing when it is not constant.
+    std::optional<std::size_t> count(std::size_t i) const {
+        const auto* number =
+            shapes[i].constant ? std::get_if<double>(&*shapes[i].constant) : nullptr;
+        if (number == nullptr) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(std::max(std::clamp(*number, -1e9, 1e9), 0.0));
+    }
+    std::optional<std::size_t> count_or(std::size_t i, std::size_t otherwise) const {
+        return i < shapes.size() ? count(i) : std::optional(otherwise);
+    }
+    std::optional<std::string> text(std::size_t i) const {
+        const auto* held =
+            shapes[i].constant ? std::get_if<std::string>(&*shapes[i].constant) : nullptr;
+        return held == nullptr ? std::nullopt : std::optional(*held);
+    }
+};
+
+using Type = Shape::Type;
+using Width = std::optional<std::size_t>;
+
+Shape text_of(Width width) { return {Type::text, width}; }
+Shape number_shape(Given /*given*/) { return {Type::number}; }
+Shape logical_shape(Given /*given*/) { return {Type::logical}; }
+Shape date_shape(Given /*given*/) { return {Type::date}; }
+Shape same_text(Given given) { return text_of(given.width(0)); }
+
+Width smaller(Width a, Width b) {
+    if (a && b) {
+        return std::min(*a, *b);
+    }
+    return a ? a : b;
+}
+
+Width product(Width a, Width b) { return a && b ? std::optional(*a * *b) : std::nullopt; }
+
+/// A part of the first argument, of at most as many characters as the second says.
+Shape part_of_text(Given given) { return text_of(smaller(given.width(0), given.count(1))); }
+
+Shape substring_shape(Given given) {
+    return text_of(smaller(given.width(0), given.count_or(2, longest_text)));
+}
+
+Shape replaced_shape(Given given) {
+    const auto from = given.text(1);
+    const auto to = given.shapes.size() > 2 ? given.text(2) : std::optional<std::string>("");
+    if (!from || !to || from->empty() || !given.width(0)) {
+        return text_of(from && from->empty() ? given.width(0) : std::nullopt);
+    }
+    if (to->size() <= from->size()) {
+        return same_text(given);
+    }
+    const std::size_t whole = *given.width(0);
+    return text_of(whole / from->size() * to->size() + whole % from->size());
+}
+
+/// Of arguments that are all of one type.
+Shape extreme_shape(Given given) {
+    Shape shape{given.shapes[0].type, given.shapes[0].width};
+    for (const Shape& other : given.shapes.subspan(1)) {
+        if (other.type != shape.type) {
+            return {};
+        }
+        shape.width = shape.width && other.width ? std::max(shape.width, other.width) : Width{};
+    }
+    return shape;
+}
+
+Shape sortable_bytes_shape(Given given) {
+    const auto size = given.count_or(1, 4);
+    return text_of(size && (*size == 1 || *size == 2 || *size == 4) ? size : std::nullopt);
+}
+
 struct Definition {
     std::string_view name;
     std::size_t least_arguments;
     std::size_t most_arguments;
     Value (*call)(Call);
+    /// The type of each argument: C text, N number, D date or moment, L logical, * any. The last
+    /// one stands for all that follow.
+    std::string_view takes;
+    Shape (*shape)(Given);
 };
 
+bool is_of_type(const Shape& shape, char wanted) {
+    switch (wanted) {
+        case 'C':
+            return shape.type == Type::text;
+        case 'N':
+            return shape.type == Type::number;
+        case 'D':
+            return shape.type == Type::date || shape.type == Type::date_time;
+        case 'L':
+            return shape.type == Type::logical;
+        default:
+            return shape.type != Type::unknown;
+    }
+}
+
+/// Unknown when an argument is of a type that the function does not take.
+Shape shape_of_call(const Definition& definition, std::span<const Shape> shapes) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const char wanted = definition.takes[std::min(i, definition.takes.size() - 1)];
+        if (!is_of_type(shapes[i], wanted)) {
+            return {};
+        }
+    }
+    return definition.shape({shapes});
+}
+
 constexpr Definition definitions[] = {
-    {"ABS", 1, 1, [](Call c) { return number_value(std::abs(c.number(0))); }},
-    {"ALLTRIM", 1, 1, [](Call c) { return text_value(trim(c.text(0))); }},
-    {"ASC", 1, 1, [](Call c) { return number_value(as_text(c.values[0]).c_str()[0] & 0xFF); }},
-    {"AT", 2, 3, [](Call c) { return place_of(c.text(0), c.text(1), c.count(2, 1)); }},
+    {"ABS", 1, 1, [](Call c) { return number_value(std::abs(c.number(0))); }, "N", number_shape},
+    {"ALLTRIM", 1, 1, [](Call c) { return text_value(trim(c.text(0))); }, "C", same_text},
+    {"ASC", 1, 1, [](Call c) { return number_value(as_text(c.values[0]).c_str()[0] & 0xFF); }, "C",
+     number_shape},
+    {"AT", 2, 3, [](Call c) { return place_of(c.text(0), c.text(1), c.count(2, 1)); }, "CCN",
+     number_shape},
     {"ATC", 2, 3,
-     [](Call c) { return place_of(upper(c.text(0)), upper(c.text(1)), c.count(2, 1)); }},
+     [](Call c) { return place_of(upper(c.text(0)), upper(c.text(1)), c.count(2, 1)); }, "CCN",
+     number_shape},
     {"BETWEEN", 3, 3,
      [](Call c) {
          return Value(!less(c.values[0], c.values[1]) &&
                       std::is_lteq(compare(c.values[0], c.values[2])));
-     }},
-    {"BINTOC", 1, 2, sortable_bytes},
-    {"CHR", 1, 1, character},
-    {"CHRTRAN", 3, 3, translated},
-    {"CTOD", 1, 1, [](Call c) { return Value(Date::from_german(c.text(0))); }},
-    {"DAY", 1, 1, [](Call c) { return number_value(c.date(0).day()); }},
-    {"DTOC", 1, 1, [](Call c) { return Value(c.date(0).german()); }},
-    {"DTOS", 1, 1, [](Call c) { return Value(c.date(0).compact()); }},
-    {"EMPTY", 1, 1, is_empty},
-    {"INLIST", 2, 26, in_list},
-    {"INT", 1, 1, [](Call c) { return number_value(std::trunc(c.number(0))); }},
-    {"ISALPHA", 1, 1, [](Call c) { return Value(!c.text(0).empty() && is_letter(c.text(0)[0])); }},
-    {"ISDIGIT", 1, 1, [](Call c) { return Value(is_digits(c.text(0).substr(0, 1))); }},
-    {"LEFT", 2, 2, [](Call c) { return text_value(c.text(0).substr(0, c.count(1))); }},
-    {"LEN", 1, 1, [](Call c) { return number_value(c.text(0).size()); }},
-    {"LOWER", 1, 1, [](Call c) { return Value(lower(c.text(0))); }},
-    {"LTRIM", 1, 1, [](Call c) { return text_value(trim_left(c.text(0))); }},
-    {"MAX", 2, 26, [](Call c) { return *std::ranges::max_element(c.values, less); }},
-    {"MIN", 2, 26, [](Call c) { return *std::ranges::min_element(c.values, less); }},
-    {"MOD", 2, 2, [](Call c) { return Value(modulo(c.number(0), c.number(1))); }},
-    {"MONTH", 1, 1, [](Call c) { return number_value(c.date(0).month()); }},
-    {"OCCURS", 2, 2, [](Call c) { return number_value(occurrences(c.text(0), c.text(1))); }},
-    {"PADL", 2, 3, [](Call c) { return padded(c, pad_left); }},
-    {"PADR", 2, 3, [](Call c) { return padded(c, pad_right); }},
-    {"RAT", 2, 3, last_place_of},
-    {"REPLICATE", 2, 2, repeated},
+     },
+     "*", logical_shape},
+    {"BINTOC", 1, 2, sortable_bytes, "N", sortable_bytes_shape},
+    {"CHR", 1, 1, character, "N", [](Given) { return text_of(1); }},
+    {"CHRTRAN", 3, 3, translated, "C", same_text},
+    {"CTOD", 1, 1, [](Call c) { return Value(Date::from_german(c.text(0))); }, "C", date_shape},
+    {"DAY", 1, 1, [](Call c) { return number_value(c.date(0).day()); }, "D", number_shape},
+    {"DTOC", 1, 1, [](Call c) { return Value(c.date(0).german()); }, "D",
+     [](Given) { return text_of(10); }},
+    {"DTOS", 1, 1, [](Call c) { return Value(c.date(0).compact()); }, "D",
+     [](Given) { return text_of(8); }},
+    {"EMPTY", 1, 1, is_empty, "*", logical_shape},
+    {"INLIST", 2, 26, in_list, "*", logical_shape},
+    {"INT", 1, 1, [](Call c) { return number_value(std::trunc(c.number(0))); }, "N", number_shape},
+    {"ISALPHA", 1, 1, [](Call c) { return Value(!c.text(0).empty() && is_letter(c.text(0)[0])); },
+     "C", logical_shape},
+    {"ISDIGIT", 1, 1, [](Call c) { return Value(is_digits(c.text(0).substr(0, 1))); }, "C",
+     logical_shape},
+    {"LEFT", 2, 2, [](Call c) { return text_value(c.text(0).substr(0, c.count(1))); }, "CN",
+     part_of_text},
+    {"LEN", 1, 1, [](Call c) { return number_value(c.text(0).size()); }, "C", number_shape},
+    {"LOWER", 1, 1, [](Call c) { return Value(lower(c.text(0))); }, "C", same_text},
+    {"LTRIM", 1, 1, [](Call c) { return text_value(trim_left(c.text(0))); }, "C", same_text},
+    {"MAX", 2, 26, [](Call c) { return *std::ranges::max_element(c.values, less); }, "*",
+     extreme_shape},
+    {"MIN", 2, 26, [](Call c) { return *std::ranges::min_element(c.values, less); }, "*",
+     extreme_shape},
+    {"MOD", 2, 2, [](Call c) { return Value(modulo(c.number(0), c.number(1))); }, "N",
+     number_shape},
+    {"MONTH", 1, 1, [](Call c) { return number_value(c.date(0).month()); }, "D", number_shape},
+    {"OCCURS", 2, 2, [](Call c) { return number_value(occurrences(c.text(0), c.text(1))); }, "C",
+     number_shape},
+    {"PADL", 2, 3, [](Call c) { return padded(c, pad_left); }, "*NC",
+     [](Given given) { return text_of(given.count(1)); }},
+    {"PADR", 2, 3, [](Call c) { return padded(c, pad_right); }, "*NC",
+     [](Given given) { return text_of(given.count(1)); }},
+    {"RAT", 2, 3, last_place_of, "CCN", number_shape},
+    {"REPLICATE", 2, 2, repeated, "CN",
+     [](Given given) { return text_of(product(given.width(0), given.count(1))); }},
     {"RIGHT", 2, 2,
      [](Call c) {
          return text_value(
              c.text(0).substr(c.text(0).size() - std::min(c.count(1), c.text(0).size())));
-     }},
-    {"ROUND", 2, 2, [](Call c) { return Value(round_decimal(c.number(0), c.whole(1))); }},
-    {"RTRIM", 1, 1, [](Call c) { return text_value(trim_right(c.text(0))); }},
-    {"SPACE", 1, 1, [](Call c) { return Value(std::string(c.length(0), ' ')); }},
+     },
+     "CN", part_of_text},
+    {"ROUND", 2, 2, [](Call c) { return Value(round_decimal(c.number(0), c.whole(1))); }, "N",
+     number_shape},
+    {"RTRIM", 1, 1, [](Call c) { return text_value(trim_right(c.text(0))); }, "C", same_text},
+    {"SPACE", 1, 1, [](Call c) { return Value(std::string(c.length(0), ' ')); }, "N",
+     [](Given given) { return text_of(given.count(0)); }},
     {"STR", 1, 3,
      [](Call c) {
          return Value(aligned_decimal_text(c.number(0), static_cast<int>(c.length(1, 10)),
                                            c.whole(2), c.separator));
+     },
+     "N", [](Given given) { return text_of(given.count_or(1, 10)); }},
+    {"STRTRAN", 2, 3, replaced, "C", replaced_shape},
+    {"STUFF", 4, 4, stuffed, "CNNC",
+     [](Given given) {
+         return text_of(given.width(0) && given.width(3)
+                            ? std::optional(*given.width(0) + *given.width(3))
+                            : std::nullopt);
      }},
-    {"STRTRAN", 2, 3, replaced},
-    {"STUFF", 4, 4, stuffed},
-    {"SUBSTR", 2, 3, substring},
-    {"TRIM", 1, 1, [](Call c) { return text_value(trim_right(c.text(0))); }},
-    {"UPPER", 1, 1, [](Call c) { return Value(upper(c.text(0))); }},
-    {"VAL", 1, 1, [](Call c) { return Value(leading_number(c.text(0), c.separator)); }},
-    {"YEAR", 1, 1, [](Call c) { return number_value(c.date(0).year()); }},
+    {"SUBSTR", 2, 3, substring, "CN", substring_shape},
+    {"TRIM", 1, 1, [](Call c) { return text_value(trim_right(c.text(0))); }, "C", same_text},
+    {"UPPER", 1, 1, [](Call c) { return Value(upper(c.text(0))); }, "C", same_text},
+    {"VAL", 1, 1, [](Call c) { return Value(leading_number(c.text(0), c.separator)); }, "C",
+     number_shape},
+    {"YEAR", 1, 1, [](Call c) { return number_value(c.date(0).year()); }, "D", number_shape},
 };
 
 }  // namespace
@@ -244,10 +379,12 @@ constexpr Definition definitions[] = {
 std::optional<Function> standard_function(const std::string& name, char decimal_separator) {
     for (const Definition& known : definitions) {
         if (name.size() >= 4 ? known.name.starts_with(name) : known.name == name) {
-            return Function{known.least_arguments, known.most_arguments,
-                            [call = known.call, decimal_separator](Arguments values) {
-                                return call({values, decimal_separator});
-                            }};
+            return Function{
+                known.least_arguments, known.most_arguments,
+                [call = known.call, decimal_separator](Arguments values) {
+                    return call({values, decimal_separator});
+                },
+                [&known](std::span<const Shape> shapes) { return shape_of_call(known, shapes); }};
         }
     }
     return std::nullopt;

@@ -20,19 +20,6 @@ using expression::as_text;
 
 constexpr char value_marker = '\x80';
 
-/// A record on which the expression shows its type and, trimmed or not, its full length.
-Record sample_record(const Structure& structure) {
-    Record record(structure);
-    for (const Field& field : structure.fields()) {
-        if (field.holds_text() && !field.is_memo()) {
-            record.set_text(field, std::string(field.width, '1'));
-        } else if (fits(field, 1)) {
-            record.set_number(field, 1);
-        }
-    }
-    return record;
-}
-
 double days_of(const Value& value) {
     if (const auto* moment = std::get_if<DateTime>(&value)) {
         return moment->date.julian_day() + moment->milliseconds / 86'400'000.0;
@@ -58,23 +45,27 @@ KeyMaker::KeyMaker(const Structure& structure, const TagDefinition& definition,
         filter_.emplace(structure, definition.tag.filter, decimal_separator);
     }
     try {
-        examine(structure, definition);
+        examine(definition);
     } catch (const Error& error) {
         obstacle_ = error.what();
     }
 }
 
-void KeyMaker::examine(const Structure& structure, const TagDefinition& definition) {
+void KeyMaker::examine(const TagDefinition& definition) {
     const auto refuse = [](std::string_view reason) {
         throw Error(ErrorNumber::index_not_computable, reason);
     };
     if (definition.bitmap || !key_.obstacle().empty()) {
         refuse(definition.bitmap ? "Er ist ein Bitmap-Index." : key_.obstacle());
     }
-    const Record sample = sample_record(structure);
-    const Value value = key_.evaluate(sample);
-    form_ = form_of(value, definition);
-    const std::size_t natural = makes_text() ? as_text(value).size() : encode(value).size();
+    // What the expression can give decides, not what it gives for some record: a record whose
+    // key cannot be computed is refused when it is written.
+    const Shape shape = key_.shape();
+    form_ = form_of(shape, definition);
+    if (form_ == Form::unknown) {
+        refuse("Der Typ seines Ausdrucks lässt sich nicht bestimmen."_1252);
+    }
+    const std::size_t natural = makes_text() ? shape.width.value_or(0) : natural_length();
     length_ = definition.key_length == 0 ? natural : definition.key_length - marker_length();
     if (length_ == 0 || (!makes_text() && length_ != natural)) {
         form_ = Form::unknown;
@@ -87,19 +78,25 @@ void KeyMaker::examine(const Structure& structure, const TagDefinition& definiti
         if (!filter_->obstacle().empty()) {
             refuse(filter_->obstacle());
         }
-        as_logical(filter_->evaluate(sample));
+        if (filter_->shape().type != Shape::Type::logical) {
+            refuse("Seine Bedingung ergibt keinen logischen Wert.");
+        }
     }
 }
 
-KeyMaker::Form KeyMaker::form_of(const Value& sample, const TagDefinition& definition) const {
-    if (std::holds_alternative<std::string>(sample)) {
-        return definition.collation.empty() ? Form::text : Form::collated;
-    }
-    if (std::holds_alternative<bool>(sample)) {
-        return Form::logical;
-    }
-    if (!std::holds_alternative<double>(sample)) {
-        return Form::date;
+KeyMaker::Form KeyMaker::form_of(const Shape& shape, const TagDefinition& definition) const {
+    switch (shape.type) {
+        case Shape::Type::text:
+            return definition.collation.empty() ? Form::text : Form::collated;
+        case Shape::Type::logical:
+            return Form::logical;
+        case Shape::Type::date:
+        case Shape::Type::date_time:
+            return Form::date;
+        case Shape::Type::number:
+            break;
+        default:
+            return Form::unknown;
     }
     if (is_of_type(key_.sole_field(), FieldType::currency)) {
         return Form::currency;
@@ -108,6 +105,17 @@ KeyMaker::Form KeyMaker::form_of(const Value& sample, const TagDefinition& defin
                              ? is_of_type(key_.sole_field(), FieldType::integer)
                              : definition.key_length - marker_length() == 4;
     return integer ? Form::integer : Form::real;
+}
+
+std::size_t KeyMaker::natural_length() const {
+    switch (form_) {
+        case Form::integer:
+            return 4;
+        case Form::logical:
+            return 1;
+        default:
+            return 8;
+    }
 }
 
 std::optional<KeyShape> KeyMaker::shape() const {

@@ -35,8 +35,12 @@ public:
 private:
     enum class Form { unknown, text, collated, real, integer, currency, date, logical };
 
-    void examine(const Structure& structure, const TagDefinition& definition);
-    Form form_of(const Value& sample, const TagDefinition& definition) const;
+    void examine(const TagDefinition& definition);
+    using Shape = expression::Shape;
+
+    Form form_of(const Shape& shape, const TagDefinition& definition) const;
+    /// The length of a key that is no text.
+    std::size_t natural_length() const;
     std::size_t marker_length() const { return marks_nulls_ ? 1 : 0; }
     std::string with_marker(std::string bytes) const;
     std::string encode(Value value) const;

@@ -21,6 +21,29 @@ bool names_deleted(std::string_view capitals) {
 
 bool is_name_character(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
+expression::Shape shape_of_field(const Field& field) {
+    using enum expression::Shape::Type;
+    if (field.is_memo()) {
+        return {text};
+    }
+    if (field.holds_text()) {
+        return {text, static_cast<std::size_t>(field.width)};
+    }
+    if (field.holds_number()) {
+        return {number};
+    }
+    switch (field.type) {
+        case FieldType::date:
+            return {date};
+        case FieldType::date_time:
+            return {date_time};
+        case FieldType::logical:
+            return {logical};
+        default:
+            return {};
+    }
+}
+
 class RecordScope final : public expression::Scope {
 public:
     RecordScope(const Structure& structure, const Record* const* subject, char decimal_separator)
@@ -34,12 +57,21 @@ public:
         return [field, subject = subject_] { return (*subject)->value(*field); };
     }
 
+    expression::Shape shape(const std::string& name) const override {
+        const Field* field = field_named(*structure_, name);
+        return field == nullptr ? expression::Shape{} : shape_of_field(*field);
+    }
+
     std::optional<expression::Function> function(const std::string& name) const override {
         if (!names_deleted(name)) {
             return expression::standard_function(name, decimal_separator_);
         }
-        return expression::Function{0, 0, [subject = subject_](expression::Arguments /*none*/) {
+        return expression::Function{0, 0,
+                                    [subject = subject_](expression::Arguments /*none*/) {
                                         return Value((*subject)->deleted());
+                                    },
+                                    [](std::span<const expression::Shape> /*none*/) {
+                                        return expression::Shape{expression::Shape::Type::logical};
                                     }};
     }
 
@@ -65,6 +97,10 @@ RecordFormula::RecordFormula(Structure structure, std::string_view source, char 
 Value RecordFormula::evaluate(const Record& record) const {
     *subject_ = &record;
     return expression_.value().evaluate();
+}
+
+expression::Shape RecordFormula::shape() const {
+    return expression_ ? expression_->shape() : expression::Shape{};
 }
 
 bool RecordFormula::reads_null(const Record& record) const {

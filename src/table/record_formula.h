@@ -21,6 +21,9 @@ public:
     const std::string& obstacle() const { return obstacle_; }
     /// The record is laid out as the structure.
     Value evaluate(const Record& record) const;
+    /// What it gives for any record for which it gives a value. Unknown when it cannot be
+    /// evaluated.
+    expression::Shape shape() const;
 
     /// The field that is the whole expression, or null.
     const Field* sole_field() const { return sole_field_; }

@@ -25,6 +25,12 @@ public:
     std::optional<Function> function(const std::string& asked) const override {
         return standard_function(asked, '.');
     }
+    Shape shape(const std::string& asked) const override {
+        if (asked == "NAME") {
+            return {Shape::Type::text, 8};
+        }
+        return {asked == "SINCE" ? Shape::Type::date : Shape::Type::unknown};
+    }
 
     std::string name{"Müller  "_1252};
 };
@@ -59,6 +65,41 @@ TEST(Expression, GivesWhatDbaseGives) {
     for (const auto& c : cases) {
         EXPECT_EQ(value_of(c.source), c.value) << c.source;
     }
+}
+
+TEST(Expression, KnowsTheTypeAndLongestTextThatItCanGiveWithoutEvaluating) {
+    using enum Shape::Type;
+    const std::optional<std::size_t> any;
+    const struct {
+        std::string_view source;
+        Shape::Type type;
+        std::optional<std::size_t> width;
+    } cases[] = {
+        {"UPPER(TRIM(name)) + 'x'", text, 9},
+        {"name - name", text, 16},
+        {"LEFT(name, 3) + RIGHT(name, 20) + SUBSTR(name, 2) + SUBSTR(name, 2, 2)", text, 21},
+        {"STR(VAL(name)) + STR(1, 3) + DTOS(since) + DTOC(since)", text, 31},
+        {"BINTOC(VAL(name), 1) + BINTOC(1) + PADL(name, 3, '0') + CHR(65)", text, 9},
+        {"IIF(name = 'a', name, 'xy')", text, 8},
+        {"REPLICATE(name, 2) + STRTRAN(name, 'a', 'bc') + STUFF(name, 1, 1, 'xy')", text, 42},
+        {"SPACE(LEN(name)) + PADR(name, LEN(name))", text, any},
+        {"since + 1", date, any},
+        {"since - since + LEN(name) * -2", number, any},
+        {"since < 1 .OR. 'a' $ name", unknown, any},
+        {"!EMPTY(name) .AND. since < CTOD('1.1.2000') .OR. 'a' $ name", logical, any},
+        {"name + 1", unknown, any},
+        {"DTOS(name)", unknown, any},
+        {"IIF(since = since, 1, 'x')", unknown, any},
+        {"town", unknown, any},
+    };
+    for (const auto& c : cases) {
+        Shape shape;
+        test::error_of([&] { shape = Expression(c.source, Customer()).shape(); });
+        EXPECT_EQ(shape.type, c.type) << c.source;
+        EXPECT_EQ(shape.width, c.width) << c.source;
+    }
+    // A part that does not depend on any name is worked out once.
+    EXPECT_EQ(Expression("REPLICATE('ab', 1 + 2)", Customer()).shape().constant, Value("ababab"s));
 }
 
 TEST(Expression, ReadsItsNamesAnewAtEachEvaluation) {

@@ -119,6 +119,28 @@ TEST_F(Tables, CountersCountAndNullsAreClearedByAValue) {
     EXPECT_EQ(table.structure().fields().size(), 2);
 }
 
+TEST_F(Tables, ATagIsJudgedByWhatItsExpressionCanGiveAndEachRecordByItsOwnKey) {
+    {
+        Table table = create_parts(path_);
+        table.add_tag({"ZAHL", "BINTOC(VAL(NR),1)"});
+        table.append(part(table, "5"));
+        for (const Tag& tag : std::vector<Tag>{{"TYP", "DTOS(NR)"}, {"FILTER", "NR", "NR"}}) {
+            EXPECT_EQ(error_of([&] { table.add_tag(tag); }), ErrorNumber::index_not_computable)
+                << tag.key;
+        }
+    }
+    Table table = Table::open(path_, Access::shared);
+    EXPECT_TRUE(table.append(part(table, "-7")));
+    const auto before = contents_of(path_);
+    EXPECT_EQ(error_of([&] { table.append(part(table, "300")); }),
+              ErrorNumber::index_not_computable);
+    EXPECT_EQ(error_of([&] { table.update(1, [](Record& r) { r.set_text("NR", "128"); }); }),
+              ErrorNumber::index_not_computable);
+    EXPECT_TRUE(contents_of(path_) == before);
+    EXPECT_EQ(table.find(*table.find_tag("ZAHL"), std::string("\x79"))->trimmed("NR"), "-7");
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
 TEST_F(Tables, ATableOfNoFieldsIsReadAndWrittenAsSuch) {
     std::string header(32, '\0');
     header[0] = '\x03';
