@@ -24,22 +24,35 @@ QLayout* paragraph(std::initializer_list<QLabel*> lines) {
     return layout;
 }
 
-/// A picture beside a bold heading and two lines of text.
-QLayout* introduction(const QPixmap& pixmap, std::string_view heading, std::string_view first_line,
-                      std::string_view second_line) {
+/// Lines that flow as one paragraph, wrapped to the width of the page.
+QLabel* flowing(const char* name, std::initializer_list<std::string_view> lines) {
+    QLabel* text = label(name, join(std::vector<std::string_view>(lines), " "));
+    text->setWordWrap(true);
+    return text;
+}
+
+enum class TextWidth { of_page, of_heading };
+
+/// A picture beside a bold heading and the text below it. A text as wide as its heading lines the
+/// panels of a page up.
+QLayout* introduction(const QPixmap& pixmap, std::string_view heading, QLabel* text,
+                      TextWidth width) {
     auto* picture = new QLabel;
     picture->setPixmap(pixmap);
     QLabel* title = label("Label2", heading);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
+    if (width == TextWidth::of_heading) {
+        text->setFixedWidth(title->sizeHint().width());
+    }
 
     auto* layout = new QGridLayout;
     layout->setHorizontalSpacing(title->fontMetrics().height());
     layout->setVerticalSpacing(title->fontMetrics().height() / 3);
     layout->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(title, 0, 1);
-    layout->addLayout(paragraph({label("Label3", first_line), label("Label4", second_line)}), 1, 1);
+    layout->addWidget(text, 1, 1, width == TextWidth::of_heading ? Qt::AlignLeft : Qt::Alignment());
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
     return layout;
@@ -58,7 +71,7 @@ QVBoxLayout* add_dependants(QVBoxLayout& column, QCheckBox* box) {
     column.addWidget(group);
     enable_with(box, group);
     auto* dependants = new QVBoxLayout(group);
-    dependants->setContentsMargins(box->fontMetrics().height() * 3 / 2, 0, 0, 0);
+    dependants->setContentsMargins(box->fontMetrics().height(), 0, 0, 0);
     return dependants;
 }
 
@@ -71,7 +84,7 @@ void add_number_range(QVBoxLayout& column, BoundRow& sync, const ExchangedTable&
     first->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), first));
     QSpinBox* count = sync.spinner("Spinner1", field("ANZ"), 999);
     for (QWidget* box : std::initializer_list<QWidget*>{first, count}) {
-        box->setFixedWidth(box->fontMetrics().averageCharWidth() * 12);
+        box->setFixedWidth(box->fontMetrics().averageCharWidth() * 11);
     }
 
     auto* rows = new QFormLayout;
@@ -89,10 +102,14 @@ Allgemein::Allgemein(BoundRow& sync) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(gap);
     layout->setContentsMargins(gap, gap, gap, gap);
+    // The lines of each text flow together, so that the page fits a small screen.
     layout->addLayout(introduction(
         device_picture(), "Grundeinstellungen ",
-        "In diesem Fensterbereich werden die Grundeinstellungen für die einzelnen Remote-Stationen vorgenommen. In den weiteren"_1252,
-        "Registerkarten werden dann die Einstellungen für die einzelnen Programmmodule vorgenommen."_1252));
+        flowing(
+            "Label3",
+            {"In diesem Fensterbereich werden die Grundeinstellungen für die einzelnen Remote-Stationen vorgenommen. In den weiteren"_1252,
+             "Registerkarten werden dann die Einstellungen für die einzelnen Programmmodule vorgenommen."_1252}),
+        TextWidth::of_page));
     QCheckBox* aktiv = sync.check_box("Check1", "Dieses Synchronisationskonto aktivieren", "AKTIV");
     layout->addWidget(aktiv);
 
@@ -103,15 +120,13 @@ Allgemein::Allgemein(BoundRow& sync) {
                  "E-Mail-Adresse (Remote):", sync.text_box("Text3", "EMAILADR"));
 
     layout->addLayout(paragraph(
-        {label(
+        {flowing(
              "Label7",
-             "Die folgenden E-Mail-Felder werden bei der Synchronisation zum Remote geschickt. Die erste E-Mail-Adresse bestimmt diesen Host-PC!"),
-         label(
+             {"Die folgenden E-Mail-Felder werden bei der Synchronisation zum Remote geschickt. Die erste E-Mail-Adresse bestimmt diesen Host-PC!"}),
+         flowing(
              "Label8",
-             "Die zweite E-Mail-Adresse wird vom Remote-System nur genutzt, wenn dort E-Mails nicht automatisch erkannt werden konnten. Diese"),
-         label(
-             "Label9",
-             "E-Mails werden dann in einem solchen Fall zu der hier angegebenen Adresse weitergeleitet.")}));
+             {"Die zweite E-Mail-Adresse wird vom Remote-System nur genutzt, wenn dort E-Mails nicht automatisch erkannt werden konnten. Diese",
+              "E-Mails werden dann in einem solchen Fall zu der hier angegebenen Adresse weitergeleitet."})}));
     auto* host = new QFormLayout;
     layout->addLayout(host);
     add_text_box(*host, "Label10", "E-Mail-Adresse (Host)", sync.text_box("Text4", "REM_EMAILT"));
@@ -130,7 +145,8 @@ void Allgemein::add_text_box(QFormLayout& rows, const char* label_name, std::str
     QLabel* in_front = label(label_name, text);
     // One width for all labels lines the boxes up across the paragraph between them.
     in_front->setMinimumWidth(character * 32);
-    edit->setFixedWidth(character * 60);
+    edit->setMinimumWidth(character * 40);
+    edit->setMaximumWidth(character * 60);
     rows.setVerticalSpacing(character);
     rows.addRow(in_front, edit);
     text_boxes_.push_back({edit, before(text, ":")});
@@ -147,11 +163,12 @@ Synctool::Synctool(BoundRow& sync, const ExchangedTable& datenbank, Direction di
     layout->addLayout(
         introduction(host ? network_picture() : computer_picture(),
                      host ? "Synchronisierung: Host -> Remote" : "Synchronisierung: Remote -> Host",
-                     "Machen Sie hier die Einstellungen welche Daten",
-                     host ? "zum 'Remote' übertragen werden sollen."_1252
-                          : "zum 'Host' übertragen werden sollen."_1252),
-        1);
+                     flowing("Label3", {"Machen Sie hier die Einstellungen welche Daten",
+                                        host ? "zum 'Remote' übertragen werden sollen."_1252
+                                             : "zum 'Host' übertragen werden sollen."_1252}),
+                     TextWidth::of_heading));
     auto* column = new QVBoxLayout;
+    layout->addSpacing(fontMetrics().height() * 2);
     layout->addLayout(column, 1);
 
     QVBoxLayout* switches =

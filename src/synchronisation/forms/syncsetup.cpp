@@ -28,7 +28,6 @@ Syncsetup::Syncsetup(Context& context, StationEditor& stations, const Record& ro
     add_table_pages();
 
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(pages_);
     layout->addLayout(make_buttons());
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
@@ -20,6 +22,7 @@ using test::on_next_dialog;
 using test::press;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using std::literals::operator""sv;
 
 void enter(QWidget& form, const char* name, const QString& text) {
     test::type(control(form, name), text);
@@ -177,6 +180,51 @@ TEST_F(StationForms, EachPageOffersItsSwitchesOnceTheyAreUnlocked) {
     EXPECT_THAT(usable(control(customers, "Synctool2")), HasSubstr("Text2 Spinner1"));
     tick(customers, "Synctool2", {"Check1"});
     EXPECT_EQ(usable(control(customers, "Synctool2")), "Check1");
+}
+
+/// Whether the control lies whole within the form's client area, and a wrapped text has the
+/// height that it needs.
+bool shows_whole(const QWidget& control, const QWidget& form) {
+    const auto* text = qobject_cast<const QLabel*>(&control);
+    return form.rect().contains(QRect(control.mapTo(&form, QPoint(0, 0)), control.size())) &&
+           (text == nullptr || !text->wordWrap() ||
+            text->height() >= text->heightForWidth(text->width()));
+}
+
+TEST_F(StationForms, DialogFitsSmallScreensAtTheirScale) {
+    // A window's title and borders, as the system draws them around the client area.
+    const QSize frame(16, 39);
+    const struct {
+        const char* screen;
+        QSize available;  ///< without the task bar, in the pixels of the screen
+        double scale;
+    } screens[] = {{"1366x768 at 150 %", {1366, 708}, 1.5}, {"1280x720 at 100 %", {1280, 680}, 1}};
+    Syncsetup dialog(site.context, *stations, stations->blank_row());
+    test::show(dialog);
+    click(general_page(dialog), "Check1");
+    EXPECT_NE(dialog.minimumSize(), dialog.maximumSize()) << "the dialog cannot be resized";
+
+    for (const auto& s : screens) {
+        const QSize room = (QSizeF(s.available) / s.scale).toSize() - frame;
+        const QSize least = dialog.minimumSizeHint();
+        EXPECT_TRUE(room.expandedTo(least) == room)
+            << s.screen << ": needs " << least.width() << "x" << least.height() << ", has "
+            << room.width() << "x" << room.height();
+        // Such a screen shows the dialog at its least size, and the user may enlarge it.
+        for (const QSize size : {least, room}) {
+            dialog.resize(size);
+            QApplication::processEvents();
+            for (const std::string_view caption : {"Grundeinstellung"sv, "Artikel"sv, "Kunden"sv}) {
+                QWidget& page = turn_to(dialog, caption);
+                for (QWidget* control : page.findChildren<QWidget*>()) {
+                    EXPECT_TRUE(!control->isVisible() || shows_whole(*control, dialog))
+                        << s.screen << ", " << size.width()
+                        << " wide: " << control->objectName().toStdString() << " on " << caption;
+                }
+            }
+            EXPECT_TRUE(shows_whole(control(dialog, "Command5"), dialog)) << s.screen;
+        }
+    }
 }
 
 TEST_F(StationForms, ApplyStoresOneRowAndCancelDropsOnlyTheRest) {
