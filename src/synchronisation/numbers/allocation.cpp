@@ -220,7 +220,7 @@ std::optional<std::vector<Reservation>> offer_numbers(Context& context, const St
     }
     std::erase_if(rows, [&](const Reservation& row) { return row.stkennung != station.id; });
     Offers offers(station.folders.journal);
-    offers.offer(rows);
+    offers.offer(rows, Stamps::load(station.folders.journal).last_issued);
     offers.save();
     return rows;
 }
@@ -228,12 +228,18 @@ std::optional<std::vector<Reservation>> offer_numbers(Context& context, const St
 void free_returned_numbers(Context& context, std::string_view station_id, const PeerFolders& peer,
                            std::span<const Reservation> returned) {
     Offers offers(peer.journal);
+    const Stamp holding = holding_of(returned);
     std::set<Reservation> freed;
     for (const Reservation& row : returned) {
-        if (row.stkennung == station_id && offers.can_return(row)) {
+        if (row.stkennung == station_id && offers.can_return(row, holding)) {
             freed.insert(row);
-            offers.forget(row);
         }
+    }
+    // The numbers that the station was never given come free too.
+    const std::vector<Reservation> given_up = offers.given_up(station_id, holding);
+    freed.insert(given_up.begin(), given_up.end());
+    for (const Reservation& row : freed) {
+        offers.forget(row);
     }
     std::vector<Reservation> saved = saved_reservations(context);
     if (std::erase_if(saved, [&](const Reservation& row) { return freed.contains(row); }) > 0) {

@@ -1,10 +1,30 @@
 #include "synchronisation/numbers/reservations.h"
 
+#include <algorithm>
+
 #include "platform/file_system.h"
 #include "synchronisation/record_batch.h"
 #include "synchronisation/stations/exchanged_tables.h"
 
 namespace zodovez::synchronisation {
+
+namespace {
+
+bool is_holding_row(const Reservation& row) { return row.dbbereich.empty() && row.nummer.empty(); }
+
+}  // namespace
+
+Reservation holding_row(Stamp sending) { return {std::to_string(sending), "", ""}; }
+
+Stamp holding_of(std::span<const Reservation> rows) {
+    const auto found = std::ranges::find_if(rows, is_holding_row);
+    return found == rows.end() ? no_stamp : parse_stamp(found->stkennung);
+}
+
+std::vector<Reservation> without_holding(std::vector<Reservation> rows) {
+    std::erase_if(rows, is_holding_row);
+    return rows;
+}
 
 std::vector<Reservation> read_reservations(const Path& file) {
     const Table table = Table::open(file, Access::read_only);

@@ -9,16 +9,34 @@
 #include "platform/file_system.h"
 #include "synchronisation/numbers/reservations.h"
 #include "synchronisation/packages/distribution.h"
+#include "synchronisation/stations/peer_folders.h"
 
 namespace zodovez::synchronisation {
 namespace {
 
+/// A TANRET that has not gone yet keeps its numbers, since the station holds them no longer.
+std::vector<Reservation> unsent_returns(Context& context, const Path& tanret) {
+    std::vector<Reservation> rows;
+    if (platform::file_exists(tanret)) {
+        unless_damaged(context, [&] { rows = without_holding(read_reservations(tanret)); });
+    }
+    return rows;
+}
+
 void list_dropped_numbers(Context& context, const Path& tanold,
                           std::span<const Reservation> received, const Path& tanret) {
-    std::vector<Reservation> dropped;
-    unless_damaged(context, [&] { dropped = read_reservations(tanold); });
-    const std::set<Reservation> held(received.begin(), received.end());
-    std::erase_if(dropped, [&](const Reservation& row) { return held.contains(row); });
+    std::vector<Reservation> dropped = unsent_returns(context, tanret);
+    unless_damaged(context, [&] {
+        const std::vector<Reservation> old = read_reservations(tanold);
+        dropped.insert(dropped.end(), old.begin(), old.end());
+    });
+    std::set<Reservation> seen(received.begin(), received.end());
+    std::erase_if(dropped, [&](const Reservation& row) { return !seen.insert(row).second; });
+    // The head office frees by this what it withdrew before that sending.
+    if (const Stamp holding = Stamps::load(head_office_folders(context).journal).numbers;
+        holding != no_stamp) {
+        dropped.push_back(holding_row(holding));
+    }
     write_reservations(tanret, dropped);
 }
 

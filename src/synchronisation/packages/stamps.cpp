@@ -30,7 +30,8 @@ Stamps Stamps::load(const Path& journal_folder) {
                   .outgoing = parse_stamp(value("outgoing")),
                   .latest = parse_stamp(value("latest")),
                   .settings = parse_stamp(value("settings")),
-                  .settings_from = std::string(value("settingsfrom"))};
+                  .settings_from = std::string(value("settingsfrom")),
+                  .numbers = parse_stamp(value("numbers"))};
     for (const std::string_view piece : split(value("finished"), ";")) {
         if (const Stamp stamp = parse_stamp(piece); stamp != no_stamp) {
             stamps.finished.push_back(stamp);
@@ -44,9 +45,9 @@ void Stamps::save(const Path& journal_folder) const {
     platform::replace_file(
         stamps_path(journal_folder),
         fmt::format("issued={}\r\noutgoing={}\r\nlatest={}\r\nfinished={}\r\nsettings={}\r\n"
-                    "settingsfrom={}\r\n",
+                    "settingsfrom={}\r\nnumbers={}\r\n",
                     last_issued, outgoing, latest, fmt::join(finished, ";"), settings,
-                    settings_from));
+                    settings_from, numbers));
 }
 
 Stamp Stamps::issue(const Context& context) {

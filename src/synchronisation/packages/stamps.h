@@ -29,6 +29,7 @@ struct Stamps {
 
     Stamp settings = no_stamp;  ///< at a station: of the sending that its settings came with
     std::string settings_from;  ///< and that sending's address
+    Stamp numbers = no_stamp;  ///< at a station: of the sending that the received numbers came with
 
     static Stamps load(const Path& journal_folder);
     /// Returns when they are on the disk.

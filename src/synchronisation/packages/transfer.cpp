@@ -36,6 +36,11 @@ struct Scan {
         return sum;
     }
 
+    bool holds_back_any() const {
+        return std::ranges::any_of(
+            tables, [](const Changes& changes) { return !changes.held_back.empty(); });
+    }
+
     bool holds_back(const Reservation& reservation) const {
         return std::ranges::any_of(tables, [&](const Changes& changes) {
             return changes.kind->digits() == reservation.dbbereich &&
@@ -81,6 +86,14 @@ bool add_returned_numbers(Context& context, const Scan& scan, const Path& folder
         return false;
     }
     std::erase_if(rows, [&](const Reservation& row) { return scan.holds_back(row); });
+    // What the station holds would free the numbers of the records held back.
+    if (scan.holds_back_any()) {
+        rows = without_holding(std::move(rows));
+    }
+    // On its own, that would make a package for nothing; it goes with the next changes.
+    if (scan.count() == 0 && !rows.empty() && without_holding(rows).empty()) {
+        return false;
+    }
     write_reservations(folder / "TANRET.DBF", rows);
     return true;
 }

@@ -77,6 +77,7 @@ void install(Context& context, const ReceivedSettings& settings, const Path& fol
     if (platform::file_exists(folder / "TANNEW.DBF")) {
         platform::replace_file(context.folder / "DATEN\\TANXXX.DBF",
                                platform::read_file(folder / "TANNEW.DBF"));
+        stamps.numbers = settings.sending;
     }
     if (settings.sending != no_stamp) {
         stamps.settings = settings.sending;

@@ -288,7 +288,7 @@ TEST_F(Exchange, ReturnedNumbersGoToAnotherStation) {
     EXPECT_THAT(numbers('B'), ElementsAre("500001", "500003", "500004", "500005"));
 }
 
-TEST_F(Exchange, LateReturnDoesNotFreeANumberThatWasOfferedAgain) {
+TEST_F(Exchange, LateReturnFreesNoNumberThatWasOfferedAgainButTheNextReturnDoes) {
     set_count('A', 1);
     edit('A', 1, "a");
     run("HA");
@@ -301,6 +301,29 @@ TEST_F(Exchange, LateReturnDoesNotFreeANumberThatWasOfferedAgain) {
     run("HB");
     EXPECT_THAT(numbers('A'), ElementsAre("500000", "500001", "500002"));
     EXPECT_THAT(numbers('B'), ElementsAre("500003", "500004", "500005", "500006"));
+
+    // Given up a second time, they come free.
+    edit('A', 2, "b");
+    run("AH");
+    set_count('B', 6);
+    run("HB");
+    EXPECT_THAT(numbers('A'), ElementsAre("500000"));
+    EXPECT_THAT(numbers('B'),
+                ElementsAre("500001", "500002", "500003", "500004", "500005", "500006"));
+}
+
+TEST_F(Exchange, NumbersThatNeverReachedTheStationComeFreeWithItsNextReturn) {
+    set_count('A', 5);
+    run("H");
+    mailbox('A').clear();
+    set_count('A', 1);
+    edit('A', 1, "a");
+    run("HAH");
+    set_count('B', 7);
+    run("HB");
+    EXPECT_THAT(numbers('A'), ElementsAre("500000"));
+    EXPECT_THAT(numbers('B'),
+                ElementsAre("500001", "500002", "500003", "500004", "500005", "500006", "500007"));
 }
 
 TEST_F(Exchange, ReservationStopsAtSixDigits) {
