@@ -31,6 +31,7 @@ std::int64_t end_of_start_pause(Context& context) {
 RunWindow::RunWindow(Context& context, QtUi& ui, const RunWindowStyle& style, Job job)
     : StatusWindow(ui, style.title),
       context_(context),
+      ready_(style.ready),
       job_(std::move(job)),
       pause_(end_of_start_pause(context)) {
     setObjectName("MASTER");
@@ -74,11 +75,14 @@ void RunWindow::run() {
         return WarteFensterSync(context_, question, this).exec() == QDialog::Accepted;
     };
     work([&] {
-        attempt(context_, [&] {
-            if (job_(ask) == RunEnd::program_ends) {
-                accept();
-            }
-        });
+        RunEnd end = RunEnd::window_stays;
+        attempt(context_, [&] { end = job_(ask); });
+        if (end == RunEnd::program_ends) {
+            accept();
+        } else {
+            // Whatever step the run had reached, the window now waits for "Starten" again.
+            context_.ui.show_status(ready_);
+        }
     });
 }
 

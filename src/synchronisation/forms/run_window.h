@@ -37,6 +37,7 @@ private:
     void open_setup();
 
     Context& context_;
+    std::string_view ready_;
     Job job_;
     QTimer timer_;
     std::int64_t pause_;  ///< when the run starts, on the seconds clock

@@ -1,13 +1,18 @@
 #include "synchronisation/forms/run_window.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include "base/text.h"
+#include "sample/office.h"
 #include "support/forms/driving.h"
 #include "support/site.h"
 #include "synchronisation/forms/warte_fenster_sync.h"
+#include "synchronisation/relayhub/server.h"
+#include "synchronisation/stations/station_table.h"
+#include "widgets/qt_text.h"
 
 namespace zodovez::synchronisation {
 namespace {
@@ -70,6 +75,30 @@ TEST_F(StatusWindows, RunThatEndsEarlyIsRepeatedOnlyByHand) {
     EXPECT_TRUE(window.isVisible());
     click(window, "Command1");
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(StatusWindows, RunStoppedByAWarningLeavesTheWindowReadyAgain) {
+    sample::make_office(site.context.folder, sample::OfficeSize::empty());
+    create_host_db(site.context);
+    Record row(create_ini_kette());
+    row.set_text("BEZEICH", "Nord");
+    row.set_text("EMAILADR", "nord@example.org");
+    Table::open(station_table_path(site.context), Access::exclusive).append(row);
+
+    Serverwin window(context, ui, [&](const ResendQuestion& ask) { return server(context, ask); });
+    test::show(window);
+    std::string warning;
+    test::on_next_dialog([&](QWidget& box) {
+        warning = from_qt(control<QLabel>(box, "qt_msgbox_label").text()).value_or("");
+        test::press(box, Qt::Key_Return);
+    });
+    click(window, "Command2");
+
+    EXPECT_THAT(warning, testing::HasSubstr("noch kein E-Mailkonto"));
+    EXPECT_TRUE(window.isVisible());
+    const auto& status = control<QLineEdit>(window, "Text2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status.text() == to_qt(relayhub_ready); }))
+        << status.text().toStdString();
 }
 
 TEST_F(StatusWindows, SetupEndsTheCountdownAndStartsTheSetupProgram) {
