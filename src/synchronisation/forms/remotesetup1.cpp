@@ -67,10 +67,12 @@ QLayout* Remotesetup1::make_buttons() {
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(make_button(this, "Command1", "Hin\\<zufügen"_1252,
                                    [this] { edit(stations_.blank_row()); }));
-    buttons->addWidget(skipped_by_tab(
-        make_button(this, "Command2", "\\<Entfernen", [this] { remove_selected(); })));
-    buttons->addWidget(skipped_by_tab(
-        make_button(this, "Command3", "E\\<igenschaften", [this] { edit_selected(); })));
+    remove_ = skipped_by_tab(
+        make_button(this, "Command2", "\\<Entfernen", [this] { remove_selected(); }));
+    properties_ = skipped_by_tab(
+        make_button(this, "Command3", "E\\<igenschaften", [this] { edit_selected(); }));
+    buttons->addWidget(remove_);
+    buttons->addWidget(properties_);
     buttons->addStretch();
     return buttons;
 }
@@ -101,6 +103,8 @@ void Remotesetup1::reload(std::optional<RecordNumber> selection) {
     const auto wanted = std::ranges::find(rows_, selection.value_or(0), &Record::position);
     const auto row = wanted == rows_.end() ? 0 : wanted - rows_.begin();
     list_->setCurrentItem(list_->topLevelItem(static_cast<int>(row)));
+    remove_->setEnabled(!rows_.empty());
+    properties_->setEnabled(!rows_.empty());
     list_->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ private:
     bool closing_failed_ = false;
     QTreeWidget* list_;
     QComboBox* accounts_;
+    QPushButton* remove_ = nullptr;
+    QPushButton* properties_ = nullptr;
 };
 
 }  // namespace zodovez::synchronisation

@@ -341,6 +341,28 @@ TEST_F(StationForms, EnterInTheListOpensTheSelectedStation) {
     EXPECT_EQ(form.focusWidget(), &list);
 }
 
+TEST_F(StationForms, RemoveAndPropertiesAreOfferedWhileTheListHoldsAStation) {
+    write_accounts({"Zentrale"});
+    add_station("Nord", "nord@a.de");
+    Remotesetup1 form(site.context, *stations);
+    test::show(form);
+    const auto offered = [&] {
+        return control(form, "Command2").isEnabled() && control(form, "Command3").isEnabled();
+    };
+    EXPECT_TRUE(offered());
+    site.ui.answers = {true};
+    click(form, "Command2");
+    EXPECT_FALSE(offered());
+    test::save_screenshot(form, "relaydesk-empty");
+
+    on_next_dialog([](QWidget& dialog) {
+        name_station(dialog, "Ost", "ost@a.de");
+        click(dialog, "Command3");
+    });
+    click(form, "Command1");
+    EXPECT_TRUE(offered());
+}
+
 TEST_F(StationForms, ChosenAccountIsStoredOnClosing) {
     write_accounts({"Zentrale", "Aussen", "REMOTE"});
     const struct {
@@ -374,6 +396,7 @@ TEST_F(StationForms, AccountsOfTheMailSetupAreOfferedAfterwards) {
     click(form, "Command2");
     click(form, "Command3");
     EXPECT_TRUE(site.ui.questions.empty());
+    EXPECT_FALSE(control(form, "Command2").isEnabled() || control(form, "Command3").isEnabled());
 
     on_next_dialog([&](QWidget& accounts) {
         write_accounts({"Neu"});
