@@ -181,7 +181,7 @@ void DataFile::set_deleted(Record& record, bool deleted) {
     record.bytes_.front() = deleted ? '*' : ' ';
 }
 
-std::string DataFile::stage(std::span<const Record> records) {
+DataFile::Staging DataFile::stage(std::span<const Record> records) const {
     Staging staging(*this, records.size());
     for (const Record& record : records) {
         staging.add_with_memos(record);
@@ -189,6 +189,16 @@ std::string DataFile::stage(std::span<const Record> records) {
             break;
         }
     }
+    return staging;
+}
+
+Record DataFile::staged_record(const Record& source, std::string_view bytes) const {
+    Record record = source;
+    record.bytes_ = bytes;
+    return record;
+}
+
+std::string DataFile::store(Staging staging) {
     return std::move(staging).finish(
         [this](const MemoBlocks& blocks) { return memos_->append(blocks); });
 }
@@ -203,20 +213,27 @@ RecordNumber DataFile::count_for_append() {
     return known_count_ = stated;
 }
 
-std::string DataFile::with_counted_fields(std::string staged) {
+DataFile::Counted DataFile::with_counted_fields(std::string staged) const {
+    Counted counted{std::move(staged)};
     for (const Counter& counter : header_.counters) {
         const std::string state = read_bytes(file(), counter.header_offset, 5);
         if (state.size() < 5) {
             throw cut_short(path_);
         }
         auto next = little_endian<std::uint32_t>(state, 0);
-        for (std::size_t at = 0; at < staged.size(); at += structure().record_length()) {
-            put_little_endian(&staged[at + counter.field_offset], 4, next);
+        for (std::size_t at = 0; at < counted.staged.size(); at += structure().record_length()) {
+            put_little_endian(&counted.staged[at + counter.field_offset], 4, next);
             next += byte_at(state, 4);
         }
-        writable_file().write(counter.header_offset, little_endian_bytes(4, next));
+        counted.header_bytes.emplace_back(counter.header_offset, little_endian_bytes(4, next));
     }
-    return staged;
+    return counted;
+}
+
+void DataFile::take_counted(const Counted& counted) {
+    for (const auto& [offset, bytes] : counted.header_bytes) {
+        writable_file().write(offset, bytes);
+    }
 }
 
 void DataFile::append(RecordNumber count, std::string staged) {
@@ -256,7 +273,7 @@ bool DataFile::holds_same_memo(const Record& stored, const Record& record,
     }
 }
 
-std::string DataFile::stage_change(const Record& stored, const Record& record) {
+DataFile::Staging DataFile::stage_change(const Record& stored, const Record& record) const {
     Staging staging(*this);
     staging.add(record);
     for (const Field* field : memo_fields_) {
@@ -266,8 +283,7 @@ std::string DataFile::stage_change(const Record& stored, const Record& record) {
             staging.copy_memo(record, *field);
         }
     }
-    return std::move(staging).finish(
-        [this](const MemoBlocks& blocks) { return memos_->append(blocks); });
+    return staging;
 }
 
 void DataFile::write(RecordNumber position, std::string_view staged) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "table/memo_file.h"
 #include "table/table_header.h"
@@ -56,17 +58,30 @@ public:
     Record adapted(const Record& record) const;
     static void set_deleted(Record& record, bool deleted);
 
-    /// Stores the memos of the first of `records` and gives these records' bytes, ready for
-    /// `append`. Takes as many as make a handy amount, and at least one.
-    std::string stage(std::span<const Record> records);
+    class Staging;
+
+    /// Readies the first of `records` for `store`, as many as make a handy amount and at least
+    /// one. Changes nothing.
+    Staging stage(std::span<const Record> records) const;
+    /// Readies the memos in which `record` differs from `stored`. Changes nothing.
+    Staging stage_change(const Record& stored, const Record& record) const;
+    /// `source` with the `bytes` that staging gave it before its memos were stored, for the keys.
+    Record staged_record(const Record& source, std::string_view bytes) const;
+    /// Stores the memos and gives the records' bytes, ready for `append` or `write`.
+    std::string store(Staging staging);
+
     /// The count to append behind. Throws `table_damaged` when the file is shorter than that.
     RecordNumber count_for_append();
-    /// Gives the staged records the next values of the fields that count themselves up.
-    std::string with_counted_fields(std::string staged);
+    /// Staged records with the next values of the fields that count themselves up, and what the
+    /// header holds once they are taken.
+    struct Counted {
+        std::string staged;
+        std::vector<std::pair<std::uint64_t, std::string>> header_bytes{};
+    };
+    /// Changes nothing: `take_counted` does.
+    Counted with_counted_fields(std::string staged) const;
+    void take_counted(const Counted& counted);
     void append(RecordNumber count, std::string staged);
-
-    /// Stores the memos in which `record` differs from `stored`, and gives its bytes for `write`.
-    std::string stage_change(const Record& stored, const Record& record);
     void write(RecordNumber position, std::string_view staged);
 
     /// Cuts off what an interrupted append left behind the last record.
@@ -83,7 +98,6 @@ public:
 
 private:
     using MemoStore = std::function<std::uint32_t(const MemoBlocks&)>;
-    class Staging;
 
     File& writable_file();
     void bind(Record& record, RecordNumber position, bool read_ahead) const;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "base/text.h"
@@ -79,7 +80,8 @@ void Indexes::confirm_all_keys() {
     }
 }
 
-std::vector<KeyChange> Indexes::keys_for_append(std::string_view staged) const {
+std::vector<KeyChange> Indexes::keys_for_append(std::span<const Record> sources,
+                                                std::string_view staged) const {
     std::vector<KeyChange> changes;
     if (orders_.empty()) {
         return changes;
@@ -88,7 +90,13 @@ std::vector<KeyChange> Indexes::keys_for_append(std::string_view staged) const {
     changes.reserve(staged.size() / length * orders_.size());
     Record record(data_->structure());
     for (RecordNumber ordinal = 0; ordinal < staged.size() / length; ++ordinal) {
-        data_->load(record, 0, staged.substr(ordinal * length, length));
+        const std::string_view bytes = staged.substr(ordinal * length, length);
+        // A key may read a memo, which is still where the source has it.
+        if (data_->structure().has_memos()) {
+            record = data_->staged_record(sources[ordinal], bytes);
+        } else {
+            data_->load(record, 0, bytes);
+        }
         for (const auto& order : orders_) {
             if (auto key = order->key_of(record)) {
                 changes.push_back({order.get(), ordinal, std::nullopt, std::move(key)});
@@ -113,9 +121,9 @@ std::vector<KeyChange> Indexes::keys_for_update(const Record& stored, const Reco
     return changes;
 }
 
-void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
-                    const std::function<void()>& write_records) {
-    std::vector<IndexFile*> concerned = files();
+std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const KeyChange> changes,
+                                                             std::vector<IndexFile*>& concerned) {
+    concerned = files();
     std::erase_if(concerned, [&](const IndexFile* file) {
         return std::ranges::none_of(
             changes, [&](const KeyChange& change) { return &change.order->file() == file; });
@@ -124,9 +132,33 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
     for (IndexFile* file : concerned) {
         locks.push_back(file->lock(LockKind::exclusive));
         mend_if_needed(*file);
-        ++changes_;
     }
     require_sound();
+    return locks;
+}
+
+void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
+    std::vector<IndexFile*> concerned;
+    const auto locks = lock_concerned(changes, concerned);
+    std::set<std::pair<const Order*, std::string_view>> entered;
+    for (const KeyChange& change : changes) {
+        const RecordNumber record = first + change.ordinal;
+        if (change.old_key) {
+            change.order->require_entered({*change.old_key, record});
+        }
+        if (change.new_key && change.order->definition().candidate &&
+            (!entered.emplace(change.order, *change.new_key).second ||
+             change.order->holds_key(*change.new_key))) {
+            throw change.order->duplicate(record);
+        }
+    }
+}
+
+void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
+                    const std::function<void()>& write_records) {
+    std::vector<IndexFile*> concerned;
+    const auto locks = lock_concerned(changes, concerned);
+    changes_ += concerned.size();
     try {
         // In memory first: a damaged tree or a repeated key stops the write before it has begun.
         for (const KeyChange& change : changes) {

@@ -44,11 +44,17 @@ public:
 
     /// Throws `index_not_computable` unless we can compute every tag, and as it is stored.
     void confirm_all_keys();
-    std::vector<KeyChange> keys_for_append(std::string_view staged) const;
+    /// For the `staged` bytes of the `sources`, before their memos are stored.
+    std::vector<KeyChange> keys_for_append(std::span<const Record> sources,
+                                           std::string_view staged) const;
     /// Throws `index_not_computable` unless every tag that is concerned can follow.
     std::vector<KeyChange> keys_for_update(const Record& stored, const Record& changed);
+    /// Throws what `write` would throw for these changes before anything is written: for a tag
+    /// that a writer left unfinished, a damaged tree or a repeated key. For a write that must
+    /// store memos first, outside the index's lock.
+    void decide(RecordNumber first, std::span<const KeyChange> changes);
     /// Has `write_records` called and the tags changed as one step. If that step is broken off,
-    /// a trace remains.
+    /// a trace remains. Whatever refuses the write is found before `write_records` is called.
     void write(RecordNumber first, std::span<const KeyChange> changes,
                const std::function<void()>& write_records);
 
@@ -73,6 +79,9 @@ private:
     bool exclusive() const { return data_->access() == Access::exclusive; }
     std::vector<IndexFile*> files() const;
     std::vector<Order*> orders_in(const IndexFile& file) const;
+    /// The files that the changes concern, locked exclusively and mended.
+    std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,
+                                                        std::vector<IndexFile*>& concerned);
     void list_tags();
     /// Settles how we compute the keys, as far as a tag that may be damaged can tell.
     void learn_keys(const IndexFile& file);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "table/staging.h"
 
 namespace zodovez::storage {
 
@@ -39,11 +40,25 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
                                [&](const Record& record) { return data.adapted(record); });
         records = adapted;
     }
-    std::string staged = data.stage(records);
-    const std::size_t count = staged.size() / data.structure().record_length();
+    DataFile::Staging staging = data.stage(records);
+    const std::size_t count = staging.count();
+    records = records.first(count);
     // As much as possible is done before the locks are taken, which leaves others their turn.
     const bool counts_fields = !data.header().counters.empty();
-    auto keys = counts_fields ? std::vector<KeyChange>() : indexes.keys_for_append(staged);
+    // The keys are made before the memos are stored, while the records still point to them
+    // where their sources have them.
+    const std::string unstored = counts_fields ? std::string(staging.bytes()) : std::string();
+    const auto keys_with_counters = [&] {
+        return indexes.keys_for_append(records, data.with_counted_fields(unstored).staged);
+    };
+    auto keys = counts_fields ? std::vector<KeyChange>()
+                              : indexes.keys_for_append(records, staging.bytes());
+    if (staging.has_memos()) {
+        // The memos are stored outside the locks, so what refuses the write must be known first.
+        // The counters are as they stand now; they are taken again below.
+        indexes.decide(data.count() + 1, counts_fields ? keys_with_counters() : keys);
+    }
+    std::string staged = data.store(std::move(staging));
 
     std::optional<TableLocks::Bytes> new_records;
     const auto header = locks.header();
@@ -55,18 +70,28 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
     if (!new_records) {
         return std::nullopt;
     }
+    DataFile::Counted counted{std::move(staged)};
     if (counts_fields) {
-        staged = data.with_counted_fields(std::move(staged));
-        keys = indexes.keys_for_append(staged);
+        counted = data.with_counted_fields(std::move(counted.staged));
+        keys = keys_with_counters();
     }
-    indexes.write(before + 1, keys, [&] { data.append(before, std::move(staged)); });
+    indexes.write(before + 1, keys, [&] {
+        data.take_counted(counted);
+        data.append(before, std::move(counted.staged));
+    });
     return Appended{before + 1, count};
 }
 
 Record OpenTable::update(const Record& stored, const Record& changed) {
     require_writable();
     const std::vector<KeyChange> keys = indexes.keys_for_update(stored, changed);
-    const std::string staged = data.stage_change(stored, changed);
+    DataFile::Staging staging = data.stage_change(stored, changed);
+    if (staging.has_memos()) {
+        // The memos are stored outside the index's lock, so what refuses the write must be known
+        // first.
+        indexes.decide(stored.position(), keys);
+    }
+    const std::string staged = data.store(std::move(staging));
     indexes.write(stored.position(), keys, [&] { data.write(stored.position(), staged); });
     Record now = stored;
     data.load(now, stored.position(), staged);

@@ -108,9 +108,19 @@ void Order::enter(Entry entry) {
 
 void Order::withdraw(Entry entry) {
     if (!tree().erase(entry) && !definition_.tag.unique) {
-        throw file_->damage(fmt::format("Satz {} fehlt im Schlüssel '{}'."_1252, entry.record,
-                                        definition_.tag.name));
+        throw missing(entry.record);
     }
+}
+
+void Order::require_entered(Entry entry) const {
+    if (!definition_.tag.unique && !tree().contains(entry)) {
+        throw missing(entry.record);
+    }
+}
+
+Error Order::missing(RecordNumber record) const {
+    return file_->damage(
+        fmt::format("Satz {} fehlt im Schlüssel '{}'."_1252, record, definition_.tag.name));
 }
 
 void Order::build(IndexFile& target, Page header) const {

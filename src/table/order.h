@@ -40,6 +40,11 @@ public:
     /// Throws `duplicate_key` when the tag allows a key only once and has it.
     void enter(Entry entry);
     void withdraw(Entry entry);
+    /// Throws what `withdraw` would throw for an entry that is missing.
+    void require_entered(Entry entry) const;
+    bool holds_key(std::string_view key) const { return tree().contains_key(key); }
+    /// What `enter` throws for a key that the tag allows only once.
+    Error duplicate(RecordNumber record) const;
 
     /// Builds the tag's tree from the records, under that header of that file.
     void build(IndexFile& target, Page header) const;
@@ -55,7 +60,7 @@ private:
     };
 
     Error not_computable(std::string_view reason) const;
-    Error duplicate(RecordNumber record) const;
+    Error missing(RecordNumber record) const;
     Sample sample(const KeyMaker& keys) const;
     bool matches_stored_keys(const KeyMaker& keys) const;
 

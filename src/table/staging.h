@@ -22,6 +22,10 @@ public:
 
     /// Whether it is time to store what there is.
     bool full() const;
+    /// The records' bytes, in which the memos that are still to be stored have their old pointers.
+    std::string_view bytes() const { return records_; }
+    std::size_t count() const { return records_.size() / table_->structure().record_length(); }
+    bool has_memos() const { return !pointers_.empty(); }
     /// Hands the memos to `store`, which gives their first block, and gives the records' bytes.
     std::string finish(const MemoStore& store) &&;
 

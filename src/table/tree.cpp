@@ -68,6 +68,12 @@ bool Tree::contains_key(std::string_view key) const {
     return found;
 }
 
+bool Tree::contains(Entry entry) const {
+    const Trail trail = locate(entry);
+    const Step& at = trail.back();
+    return at.index < at.node->size() && at.node->entry(at.index) == entry;
+}
+
 void Tree::insert(Entry entry) {
     Trail trail = locate(entry);
     const Step at = trail.back();

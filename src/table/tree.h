@@ -24,6 +24,7 @@ public:
     /// Visits the entries beyond `start` in order, for as long as `visit` gives true.
     void scan(Entry start, Direction direction, const std::function<bool(Entry)>& visit) const;
     bool contains_key(std::string_view key) const;
+    bool contains(Entry entry) const;
 
     void insert(Entry entry);
     /// False when there is no such entry.

@@ -186,6 +186,50 @@ TEST_F(SharedTable, AfterADeadWriterNothingIsWrittenUntilTheTagsCanBeRebuilt) {
     EXPECT_FALSE(platform::file_exists(trace_));
 }
 
+TEST_F(SharedTable, ARefusedWriteHasStoredNoMemoAndTakenNoNumber) {
+    const Path index = folder_ / "PARTS.CDX";
+    {
+        Table table = Table::create(
+            path_, {{"ID", FieldType::integer, 4}, Field::text("NR", 12), Field::memo("NOTIZ")});
+        table.add_tag({"NR", "NR"});
+        table.add_tag({"EINMAL", "NR+'#'"});
+    }
+    // ID counts from 10 in steps of 5, and EINMAL takes each key once only.
+    patch(path_, 32 + 18, std::string_view("\x0C\x0A\0\0\0\x05", 6));
+    const std::size_t options = platform::read_file(index).find("NR+'#'") - 512 + 14;
+    patch(index, options,
+          std::string(1, static_cast<char>(platform::read_file(index)[options] | 4)));
+    Table table = open();
+    const auto noted = [&](std::string_view number) {
+        Record record = table.blank_record();
+        record.set_text("NR", number);
+        record.set_text("NOTIZ", "Notiz");
+        return record;
+    };
+    table.append_all(std::vector{noted("1"), noted("2")});
+    const std::function<void()> writes[] = {
+        [&] { table.append(noted("1")); },
+        [&] { table.update(2, [&](Record& record) { record.assign(noted("1")); }); },
+        [&] { table.update(2, [&](Record& record) { record.set_text("NOTIZ", "neu"); }); },
+    };
+    auto before = contents_of(path_);
+    EXPECT_EQ(error_of(writes[0]), ErrorNumber::duplicate_key);
+    EXPECT_EQ(error_of(writes[1]), ErrorNumber::duplicate_key);
+    EXPECT_TRUE(contents_of(path_) == before);
+
+    // Another program keeps the tags that a dead writer left from being rebuilt.
+    const std::string unfinished = platform::read_file(index);
+    open().append(noted("3"));
+    patch(index, 0, unfinished);
+    patch(trace_, 0, "1");
+    before = contents_of(path_);
+    for (const auto& write : writes) {
+        EXPECT_EQ(error_of(write), ErrorNumber::index_damaged);
+    }
+    EXPECT_TRUE(contents_of(path_) == before);
+    EXPECT_EQ(table.read(3).number("ID"), 20);
+}
+
 TEST_F(SharedTable, ADeadWriterThatLeftTheTagsRightStopsNobody) {
     create();
     const Table application = Table::open(path_, Access::read_only);
