@@ -8,6 +8,7 @@
 
 #include "common/context.h"
 #include "mailer/queue/id_journal.h"
+#include "synchronisation/journal/seen_checksums.h"
 
 // What the runs of head office and station have in common.
 
@@ -42,6 +43,7 @@ struct Run {
     std::string konto{};  ///< the mail account of the exchange
     PackageLimits limits{};
     mailer::IdJournal ids{context};
+    SeenChecksums checksums{};
 };
 
 /// Shows a progress text such as "[501] ..." in the Status line: at the head office without its

@@ -78,6 +78,9 @@ public:
     Value value(FieldKey field) const;
     /// The field's bytes as they are stored, valid until the record changes.
     std::string_view raw(FieldKey field) const;
+    /// All bytes of the record as they are stored, its deletion mark first. A memo is there only
+    /// as its pointer.
+    std::string_view stored() const { return bytes_; }
     /// A field that is NULL reads as blank.
     bool is_null(FieldKey field) const;
 

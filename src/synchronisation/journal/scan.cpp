@@ -33,7 +33,8 @@ public:
           changes_(changes),
           prints_(run.context, *changes.kind, changes.table.structure()),
           gebucht_(booked_only ? &changes.table.field("GEBUCHT") : nullptr),
-          met_(changes.table.record_count()) {}
+          met_(changes.table.record_count()),
+          checksums_(run.checksums.of(changes.table)) {}
 
     void walk() {
         for (const Record& record : changes_.table.records()) {
@@ -68,7 +69,8 @@ private:
     }
 
     void compare(const Record& record, std::string_view id) {
-        const std::string checksum = prints_.checksum(record);
+        const std::string checksum =
+            checksums_.checksum(record, [&] { return prints_.checksum(record); });
         const Journal::Known* known = journal_.find(changes_.kind->name, id);
         if (known != nullptr) {
             if (known->checksum == checksum && !line_items_differ(record, known->line_items)) {
@@ -111,6 +113,7 @@ private:
     const Fingerprints prints_;
     const Field* gebucht_;
     KeyNumbers met_;
+    SeenChecksums::OfTable checksums_;
     bool gave_ids_ = false;
 };
 

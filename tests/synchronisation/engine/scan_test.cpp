@@ -1,0 +1,50 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sample/office.h"
+#include "support/site.h"
+#include "synchronisation/journal/scan.h"
+
+namespace zodovez::synchronisation {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// One run of the head office for two stations, whose journals both know the articles as they are.
+class ScanForStations : public testing::Test {
+protected:
+    ScanForStations() {
+        site.context.pace = 0;
+        sample::make_office(site.context.folder, {.customers = 0, .articles = 3, .suppliers = 0});
+        journals.reserve(2);
+        for (const Path& folder : {site / "STATION1", site / "STATION2"}) {
+            renew_journal(run, folder);
+            journals.emplace_back(folder);
+        }
+    }
+
+    Changes scan(const Journal& journal) {
+        return remote_sync(run, journal, "DATA003", {}).value();
+    }
+    Table articles() { return Table::open(site / "DATEN\\DATA003.DBF", Access::shared); }
+
+    test::Site site;
+    synchronisation::Run run{site.context, Side::head_office};
+    std::vector<Journal> journals;
+};
+
+TEST_F(ScanForStations, EachSeesWhatChangedAfterTheScanBeforeIt) {
+    EXPECT_THAT(scan(journals[0]).positions, IsEmpty());
+    articles().update(2, [](Record& article) { article.set_number("VKNETTO1", 47.11); });
+    EXPECT_THAT(scan(journals[1]).positions, ElementsAre(2));
+
+    Table table = articles();
+    table.append(sample::invented_record(table, 3));
+    table.update(1, [](Record& article) { article.set_text("ARTNOTIZEN", "neu"); });
+    EXPECT_THAT(scan(journals[0]).positions, ElementsAre(1, 2, 4));
+    EXPECT_THAT(scan(journals[1]).positions, ElementsAre(1, 2, 4));
+}
+
+}  // namespace
+}  // namespace zodovez::synchronisation
