@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QToolTip>
+#include <algorithm>
 #include <utility>
 
 #include "base/text.h"
@@ -69,6 +70,20 @@ void SelectingEdit::mousePressEvent(QMouseEvent* event) {
     if (!std::exchange(entered_by_mouse_, false)) {
         QLineEdit::mousePressEvent(event);
     }
+}
+
+void tab_to_chosen(const QList<QAbstractButton*>& options) {
+    const auto follow = [options] {
+        const bool any = std::ranges::any_of(options, &QAbstractButton::isChecked);
+        for (QAbstractButton* option : options) {
+            const bool reached = option->isChecked() || (!any && option == options.front());
+            option->setFocusPolicy(reached ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    };
+    for (QAbstractButton* option : options) {
+        QObject::connect(option, &QAbstractButton::toggled, option, follow);
+    }
+    follow();
 }
 
 void limit_length(QLineEdit* edit, int most) {

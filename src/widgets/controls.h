@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -40,6 +41,10 @@ protected:
 private:
     bool entered_by_mouse_ = false;
 };
+
+/// Lets the Tab key reach a group of options at the chosen one, or at the first while none is
+/// chosen, as Windows does. The arrow keys move between them.
+void tab_to_chosen(const QList<QAbstractButton*>& options);
 
 /// Lets the box take `most` characters, and says so in a tip whenever it refuses more.
 void limit_length(QLineEdit* edit, int most);

@@ -134,6 +134,7 @@ void Konten2::add_connection_page(std::span<const std::string> lans) {
     options->addWidget(modem);
     options->addWidget(lanverbindung_);
     (account.lanverbindung ? lanverbindung_ : modem)->setChecked(true);
+    tab_to_chosen({modem, lanverbindung_});
     rows->addRow(group);
 
     verbindung_ = named("Combo1", new QComboBox);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
@@ -229,6 +230,38 @@ TEST_F(AccountForms, BadInputIsExplainedAndStaysInTheOpenDialog) {
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(box.text(), c.typed);
         EXPECT_EQ(ini(), before);
+    }
+}
+
+TEST_F(AccountForms, TabEntersTheConnectionChoiceAtTheChosenOption) {
+    for (const bool lan : {true, false}) {
+        const char* name = lan ? "Netz" : "Modem";
+        test::add_account(
+            context,
+            {.konto = name, .anzeigename = "N", .emailadresse = "a@b", .lanverbindung = lan});
+        AccountEditor editor(context, name);
+        Konten2 form(context, editor, {});
+        test::show(form);
+        QWidget& connection = open_page(form, 3);
+        const auto focused = [&] { return form.focusWidget()->objectName().toStdString(); };
+        const std::string chosen = lan ? "Option2" : "Option1";
+        const std::string other = lan ? "Option1" : "Option2";
+
+        control<QTabWidget>(form, "Pageframe1").tabBar()->setFocus();
+        test::press(*form.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), chosen);
+        control(connection, "Combo1").setFocus();
+        test::press(*form.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), chosen);
+
+        // The arrow keys choose the other option, and Tab comes back to it.
+        test::press(*form.focusWidget(), lan ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_TRUE(control<QRadioButton>(connection, other.c_str()).isChecked());
+        test::press(*form.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), "Combo1");
+        test::press(*form.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), other);
+        click(form, "Command2");
     }
 }
 
