@@ -80,6 +80,7 @@ std::string empty_content() {
 std::unique_ptr<CompoundIndex> CompoundIndex::create(const Path& path) {
     Replacement replacement(path);
     platform::write_file(replacement.path(), empty_content());
+    platform::flush_file(replacement.path());
     replacement.take_place();
     return std::make_unique<CompoundIndex>(reclaim(path), Access::exclusive);
 }
@@ -136,6 +137,9 @@ Page CompoundIndex::add_tag(const TagDefinition& definition,
     const Page header = extend(header_size);
     file().write(header, header_bytes(definition));
     fill(header);
+    // The directory must not name a tag whose pages a power cut could take.
+    commit();
+    flush();
 
     const std::string name = pad_right(definition.tag.name, name_shape.length);
     Tree names = directory();

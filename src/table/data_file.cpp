@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "platform/clock.h"
 #include "table/bytes.h"
+#include "table/field_bytes.h"
 #include "table/staging.h"
 
 namespace zodovez::storage {
@@ -296,6 +297,62 @@ void DataFile::drop_surplus() {
     if (file().size() > end + 1) {
         writable_file().truncate(end);
         writable_file().write(end, {&end_mark, 1});
+    }
+}
+
+bool DataFile::is_whole(std::string_view bytes, std::uint64_t memo_end) const {
+    using enum FieldType;
+    if (bytes.size() < structure().record_length() || (bytes[0] != ' ' && bytes[0] != '*')) {
+        return false;
+    }
+    for (const Field& field : structure().fields()) {
+        const std::string_view content = bytes.substr(field.offset, field.width);
+        const FieldType type = field.type;
+        if ((type == character || type == numeric || type == floating || type == date ||
+             type == logical) &&
+            content.find('\0') != content.npos) {
+            return false;
+        }
+        if (field.is_memo()) {
+            const auto block = decode_memo_pointer(content);
+            if (!block || (*block != 0 && (!memos_ || *block >= memos_->next_free_block()))) {
+                return false;
+            }
+            if (*block != 0 && !memos_->holds_memo(*block, memo_end)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void DataFile::drop_unwritten(RecordNumber flushed) {
+    const std::uint64_t memo_end = memos_ ? memos_->file_size() : 0;
+    const RecordNumber stated = header_count();
+    const std::uint64_t size = std::max<std::uint64_t>(file().size(), header_.length);
+    RecordNumber whole = std::min(
+        stated, static_cast<RecordNumber>((size - header_.length) / structure().record_length()));
+    for (RecordNumber position = flushed + 1; position <= whole; ++position) {
+        if (!is_whole(read_bytes(file(), offset_of(position), structure().record_length()),
+                      memo_end)) {
+            whole = position - 1;
+        }
+    }
+    if (memos_) {
+        memos_->fill_lost_blocks();
+    }
+    if (whole < stated) {
+        File& target = writable_file();
+        target.truncate(offset_of(whole + 1));
+        target.write(offset_of(whole + 1), {&end_mark, 1});
+        target.write(TableHeader::stamp_offset, header_stamp(whole));
+        known_count_ = whole;
+    }
+}
+
+void DataFile::flush_memos() {
+    if (memos_) {
+        memos_->flush();
     }
 }
 

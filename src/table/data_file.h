@@ -86,6 +86,11 @@ public:
 
     /// Cuts off what an interrupted append left behind the last record.
     void drop_surplus();
+    /// After a power cut: cuts the records off from the first one behind the `flushed` ones that
+    /// is not whole, because the disk lost some of its bytes or of its memos. Nothing was promised
+    /// of these records.
+    void drop_unwritten(RecordNumber flushed);
+    void flush_memos();
     void flush();
 
     // These need the table open exclusively.
@@ -100,6 +105,9 @@ private:
     using MemoStore = std::function<std::uint32_t(const MemoBlocks&)>;
 
     File& writable_file();
+    /// Whether the bytes are a record as we write it, with the memos that it points to lying
+    /// before `memo_end`.
+    bool is_whole(std::string_view bytes, std::uint64_t memo_end) const;
     void bind(Record& record, RecordNumber position, bool read_ahead) const;
     RecordNumber header_count() const;
     bool holds_same_memo(const Record& stored, const Record& record, const Field& field) const;

@@ -44,7 +44,8 @@ bool Indexes::was_interrupted() {
         return false;
     }
     const auto lock = structural_->lock(LockKind::shared);
-    return structural_->trace().marked();
+    flushed_records_ = structural_->trace().left_unflushed();
+    return flushed_records_ || structural_->trace().marked();
 }
 
 void Indexes::recover() {
@@ -118,6 +119,7 @@ void Indexes::add_tag(const Tag& tag) {
     data_->set_structural_index_flag();
     mend_if_needed(*structural_);
     const auto order = std::make_shared<Order>(*data_, *structural_, definition);
+    structural_->trace().arm(data_->count());
     structural_->trace().mark();
     try {
         order->rebuilt_at(structural_->add_tag(
@@ -175,13 +177,22 @@ void Indexes::disown_foreign_tags() {
 }
 
 void Indexes::mend_if_needed(IndexFile& file) {
-    if (!(is_deferred(file) ? deferred_changes_lost_ : file.trace().marked())) {
+    const bool left_unflushed = &file == structural_.get() && flushed_records_.has_value();
+    if (!(is_deferred(file) ? deferred_changes_lost_ : file.trace().marked() || left_unflushed)) {
         return;
+    }
+    // Without a mark, the writer was not within a write: the power failed.
+    const bool power_failed = left_unflushed && !file.trace().marked();
+    if (left_unflushed) {
+        // The mending itself waits for a flush, and until then it is done again after a power cut.
+        file.trace().arm(*flushed_records_);
+        flushed_records_.reset();
     }
     // The writer did not get as far as raising the counter.
     file.forget();
     learn_keys(file);
-    if (&file == structural_.get() && !file.trace().marked_moving()) {
+    // After a power cut, any entry may be off, not just those of one write.
+    if (&file == structural_.get() && !file.trace().marked_moving() && !power_failed) {
         disown_foreign_tags();
     }
     if (exclusive() || &file == stand_alone_.get()) {

@@ -168,6 +168,7 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
             if (!is_deferred(*file)) {
                 // Before the record, so that a full disk leaves none without its keys.
                 file->grow();
+                file->trace().arm(data_->known_count());
                 file->trace().mark();
             }
         }
@@ -188,11 +189,36 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
     }
 }
 
-void Indexes::flush() {
+void Indexes::flush(const std::function<void()>& flush_records) {
+    // Under every lock, so that no write of another program comes between the flushes and the
+    // word that nothing waits for one.
+    std::vector<std::optional<ByteLock>> locks;
+    for (IndexFile* file : files()) {
+        locks.push_back(file->lock(LockKind::exclusive));
+    }
+    flush_records();
     commit_deferred();
     for (IndexFile* file : files()) {
         file->flush();
     }
+    for (IndexFile* file : files()) {
+        if (!is_deferred(*file)) {
+            file->trace().disarm();
+        }
+    }
+}
+
+void Indexes::arm() {
+    for (IndexFile* file : files()) {
+        if (!is_deferred(*file) && !file->trace().armed()) {
+            const auto lock = file->lock(LockKind::exclusive);
+            file->trace().arm(data_->count());
+        }
+    }
+}
+
+bool Indexes::waits_for_flush() const {
+    return std::ranges::any_of(files(), [](IndexFile* file) { return file->trace().armed(); });
 }
 
 std::vector<IndexFile*> Indexes::files() const {

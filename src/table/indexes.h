@@ -58,8 +58,11 @@ public:
     void write(RecordNumber first, std::span<const KeyChange> changes,
                const std::function<void()>& write_records);
 
-    /// Whether a writer of the structural index died or failed halfway.
+    /// Whether a writer of the structural index died or failed halfway, or left writes unflushed
+    /// when the power failed.
     bool was_interrupted();
+    /// After a power cut, the records that are sure to have been flushed.
+    std::optional<RecordNumber> flushed_records() const { return flushed_records_; }
     /// Rebuilds the tags after that, if the table is exclusive. Otherwise they are checked, and if
     /// they are wrong `require_sound` throws from now on.
     void recover();
@@ -67,7 +70,14 @@ public:
 
     const Tag& use_stand_alone(const Path& path, std::string_view key);
     std::vector<std::string> check();
-    void flush();
+    /// Has `flush_records` called and flushes the indexes. Until then, a power cut may leave tags
+    /// and records that disagree, which the next opener learns from the traces.
+    void flush(const std::function<void()>& flush_records);
+    /// Before the first change of a write, memos included: says on the disk that writes wait for
+    /// a flush.
+    void arm();
+    /// Whether writes through this object are not flushed yet.
+    bool waits_for_flush() const;
 
     // These need the table open exclusively.
 
@@ -112,6 +122,7 @@ private:
     std::uint64_t changes_ = 0;
     bool deferred_changes_lost_ = false;
     bool unsound_ = false;
+    std::optional<RecordNumber> flushed_records_;
 };
 
 }  // namespace zodovez::storage

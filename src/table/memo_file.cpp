@@ -118,6 +118,18 @@ Memo MemoFile::read_ahead(std::uint32_t block) const {
     return read(block);
 }
 
+bool MemoFile::holds_memo(std::uint32_t block, std::uint64_t end) const {
+    const std::string head = read_bytes(file_, offset_of(block), head_size);
+    if (head.size() < head_size || head == std::string(head_size, '\0')) {
+        return false;
+    }
+    try {
+        return offset_of(block) + head_size + checked_length(block, head) <= end;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 std::uint32_t MemoFile::blocks_at(std::uint32_t block) const {
     const std::uint64_t length =
         checked_length(block, read_bytes(file_, offset_of(block), head_size));
@@ -138,6 +150,13 @@ std::uint32_t MemoFile::append(const MemoBlocks& blocks) {
     return first;
 }
 
+void MemoFile::fill_lost_blocks() {
+    const std::uint64_t end = offset_of(next_free_block());
+    if (file_.size() < end) {
+        file_.truncate(end);
+    }
+}
+
 void MemoFile::overwrite(std::uint32_t first, const MemoBlocks& blocks) {
     forget_ahead();
     file_.write(offset_of(first), blocks.bytes());
@@ -145,6 +164,8 @@ void MemoFile::overwrite(std::uint32_t first, const MemoBlocks& blocks) {
 
 void MemoFile::cut(std::uint32_t end) {
     file_.write(0, big_endian_bytes(4, end));
+    // A header that counts blocks which a power cut has already cut off would damage the file.
+    file_.flush();
     file_.truncate(offset_of(end));
 }
 

@@ -41,11 +41,17 @@ public:
     /// as the last call of `forget_ahead`.
     Memo read_ahead(std::uint32_t block) const;
     void forget_ahead() const { ahead_.clear(); }
+    /// Whether a memo that we could have written begins at `block` and ends before `end`.
+    bool holds_memo(std::uint32_t block, std::uint64_t end) const;
     /// The number of blocks that the memo at `block` takes.
     std::uint32_t blocks_at(std::uint32_t block) const;
     /// Puts the blocks behind all others and gives the number of the first.
     std::uint32_t append(const MemoBlocks& blocks);
     void flush() { file_.flush(); }
+    std::uint64_t file_size() const { return file_.size(); }
+    /// After a power cut: fills the blocks that the header counts and the disk lost with zeros, so
+    /// that appending goes on behind them. Nothing that was flushed points to them.
+    void fill_lost_blocks();
 
     // These need the file open exclusively.
 

@@ -5,9 +5,31 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/file_system.h"
 #include "table/staging.h"
 
 namespace zodovez::storage {
+
+OpenTable::~OpenTable() {
+    try {
+        if (indexes.waits_for_flush()) {
+            flush();
+        }
+    } catch (const Error&) {
+        // Then the next opener checks the tags.
+    }
+}
+
+void OpenTable::flush() {
+    if (data.access() == Access::read_only) {
+        return;
+    }
+    indexes.flush([&] { data.flush(); });
+    if (newly_created) {
+        platform::flush_folder(data.path().parent());
+        newly_created = false;
+    }
+}
 
 void OpenTable::require_writable() const {
     if (data.access() == Access::read_only) {
@@ -40,6 +62,7 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
                                [&](const Record& record) { return data.adapted(record); });
         records = adapted;
     }
+    indexes.arm();
     DataFile::Staging staging = data.stage(records);
     const std::size_t count = staging.count();
     records = records.first(count);
@@ -85,13 +108,19 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
 Record OpenTable::update(const Record& stored, const Record& changed) {
     require_writable();
     const std::vector<KeyChange> keys = indexes.keys_for_update(stored, changed);
+    indexes.arm();
     DataFile::Staging staging = data.stage_change(stored, changed);
     if (staging.has_memos()) {
         // The memos are stored outside the index's lock, so what refuses the write must be known
         // first.
         indexes.decide(stored.position(), keys);
     }
+    const bool has_memos = staging.has_memos();
     const std::string staged = data.store(std::move(staging));
+    if (has_memos) {
+        // The record is written in place, and must not point to memos that a power cut could take.
+        data.flush_memos();
+    }
     indexes.write(stored.position(), keys, [&] { data.write(stored.position(), staged); });
     Record now = stored;
     data.load(now, stored.position(), staged);

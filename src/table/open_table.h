@@ -16,6 +16,13 @@ class OpenTable {
 public:
     OpenTable(File file, Access access)
         : data(std::move(file), access), locks(data), indexes(data) {}
+    OpenTable(const OpenTable&) = delete;
+    OpenTable& operator=(const OpenTable&) = delete;
+    /// Flushes what waits for it, so that the next opener need not check the tags.
+    ~OpenTable();
+
+    /// Returns when memos, records and tags are on the disk.
+    void flush();
 
     /// Throws `read_only` or `index_damaged` when the table takes no writes.
     void require_writable() const;

@@ -24,6 +24,9 @@ std::unique_ptr<OpenTable> open_as_found(const Path& path, Access access) {
 
 void recover(OpenTable& table) {
     if (const auto header = table.locks.header()) {
+        if (const auto flushed = table.indexes.flushed_records()) {
+            table.data.drop_unwritten(*flushed);
+        }
         table.data.drop_surplus();
     }
     table.indexes.recover();
@@ -48,6 +51,20 @@ void recover_alone(const Path& path) {
 
 std::unique_ptr<OpenTable> open_recovered(const Path& path, Access access) {
     auto table = open_as_found(path, access);
+    if (access == Access::read_only && table->indexes.was_interrupted() &&
+        table->indexes.flushed_records()) {
+        // A power cut left records and tags that disagree, which a reader must not see. So it
+        // mends them as a writer would, where it may.
+        table.reset();
+        try {
+            open_recovered(path, Access::shared);
+        } catch (const Error& error) {
+            if (!is_refusal(error) && error.number() != ErrorNumber::read_only) {
+                throw;
+            }
+        }
+        table = open_as_found(path, access);
+    }
     if (access == Access::shared && needs_recovery(*table)) {
         table.reset();
         recover_alone(path);
@@ -65,6 +82,8 @@ void put_empty_table(const Path& path, const Structure& structure, std::optional
     const std::string no_memos = storage::MemoFile::empty_content();
     storage::Replacement table(path);
     platform::write_file(table.path(), storage::empty_table_content(structure));
+    // A power cut must find the old table or a whole new one.
+    platform::flush_file(table.path());
     std::optional<File> memos;
     if (structure.has_memos()) {
         memos = File::open(storage::memo_path(path), Access::exclusive,
@@ -77,8 +96,11 @@ void put_empty_table(const Path& path, const Structure& structure, std::optional
         }
     }
     table.take_place(std::move(old));
+    // The old memos go only once no power cut can bring back the old table.
+    platform::flush_folder(path.parent());
     if (memos) {
         memos->write(0, no_memos);
+        memos->flush();
         memos->truncate(no_memos.size());
     } else if (replaces && !structure.has_memos()) {
         platform::remove_file(storage::memo_path(path));

@@ -168,17 +168,7 @@ bool Table::set_deleted(RecordNumber position, bool deleted) {
     return locked.has_value();
 }
 
-void Table::flush() {
-    if (table_->data.access() == Access::read_only) {
-        return;
-    }
-    table_->data.flush();
-    table_->indexes.flush();
-    if (table_->newly_created) {
-        platform::flush_folder(path().parent());
-        table_->newly_created = false;
-    }
-}
+void Table::flush() { table_->flush(); }
 
 const Tag& Table::use_index(const Path& index, std::string_view key) {
     return table_->indexes.use_stand_alone(index, key);

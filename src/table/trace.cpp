@@ -1,8 +1,18 @@
 #include "table/trace.h"
 
+#include <fmt/format.h>
+
+#include "base/decimal.h"
 #include "platform/file_system.h"
 
 namespace zodovez::storage {
+namespace {
+
+/// Far behind the content, so that a lock there keeps nobody from reading it.
+constexpr platform::ByteRange waiting_byte{0x7FFFFFF0, 1};
+constexpr std::size_t count_digits = 10;
+
+}  // namespace
 
 Trace::Trace(const Path& index) : path_(working_file(index, ".TRC")) {}
 
@@ -15,6 +25,7 @@ void Trace::mark_moving() {
 }
 
 void Trace::withdraw() {
+    waiting_.reset();
     file_.reset();
     auto alone = File::try_open(path_, Access::exclusive);
     if (alone && state_of(*alone) == State::at_rest) {
@@ -23,11 +34,59 @@ void Trace::withdraw() {
     }
 }
 
+void Trace::arm(RecordNumber flushed_records) {
+    File& trace = file();
+    if (state_of(trace) == State::unflushed && armed_) {
+        return;
+    }
+    // A mark of a writer that died says more, and stays.
+    if (state_of(trace) == State::at_rest) {
+        trace.write(0, fmt::format("{}{:0{}}", static_cast<char>(State::unflushed), flushed_records,
+                                   count_digits));
+        trace.flush();
+        if (!named_on_disk_) {
+            platform::flush_folder(path_.parent());
+            named_on_disk_ = true;
+        }
+    }
+    if (!waiting_) {
+        // An opener looks for this lock only for a moment.
+        waiting_ =
+            ByteLock::take(trace, waiting_byte, LockKind::shared, std::chrono::milliseconds(500));
+    }
+    armed_ = true;
+}
+
+void Trace::disarm() {
+    // An empty file is at rest too, and getting there needs no room on a full disk.
+    if (file_ && state_of(*file_) == State::unflushed) {
+        file_->truncate(0);
+    }
+    waiting_.reset();
+    armed_ = false;
+}
+
+std::optional<RecordNumber> Trace::left_unflushed() {
+    File& trace = file();
+    // A writer that died within a write had made the file say so before.
+    const State state = state_of(trace);
+    if ((state != State::unflushed && state != State::writing) ||
+        !trace.try_lock(waiting_byte, LockKind::exclusive)) {
+        return std::nullopt;
+    }
+    trace.unlock(waiting_byte);
+    const std::string count = read_bytes(trace, 1, count_digits);
+    // A count that is not whole says nothing, and then no record is sure.
+    return static_cast<RecordNumber>(parse_digits(count).value_or(0));
+}
+
 Trace::State Trace::state_of(const File& file) {
     char byte = 0;
     file.read(0, {&byte, 1});
     const auto state = static_cast<State>(byte);
-    return state == State::writing || state == State::moving ? state : State::at_rest;
+    return state == State::writing || state == State::moving || state == State::unflushed
+               ? state
+               : State::at_rest;
 }
 
 File& Trace::file() {

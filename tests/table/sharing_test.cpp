@@ -177,7 +177,8 @@ TEST_F(SharedTable, AfterADeadWriterNothingIsWrittenUntilTheTagsCanBeRebuilt) {
         EXPECT_THAT([&] { earlier.append(part(earlier, "4")); },
                     testing::ThrowsMessage<Error>(HasSubstr("beim Schreiben unterbrochen")));
     }
-    EXPECT_THAT(Table::open(path_, Access::read_only).check_indexes(), testing::SizeIs(3));
+    // Once the others are gone, even a reader has the tags mended before it walks in their order.
+    EXPECT_THAT(Table::open(path_, Access::read_only).check_indexes(), IsEmpty());
     {
         const Table table = open();
         EXPECT_EQ(table.find(*table.find_tag("NR"), "3")->position(), 3);
