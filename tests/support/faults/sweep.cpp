@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "support/faults/power_cut.h"
 
 namespace zodovez::test {
 namespace {
@@ -59,11 +60,30 @@ std::vector<Fault> points_of(const TracedRun& run) {
     return points;
 }
 
-std::vector<Fault> chosen_from(std::vector<Fault> points, std::size_t sample) {
+/// A power cut before a flush differs from one before the next change.
+std::vector<Fault> power_cuts_in(const TracedRun& run) {
+    std::vector<Fault> cuts;
+    for (const Call& call : run.calls) {
+        for (int variant = 0; variant < power_cut_variants && call.kind != Call::Kind::start;
+             ++variant) {
+            cuts.push_back({Fault::Kind::power_cut, call, variant});
+        }
+    }
+    return cuts;
+}
+
+/// Without a choice, a sample of `sample` from each of `lists`.
+std::vector<Fault> chosen_from(const std::vector<std::vector<Fault>>& lists, std::size_t sample) {
     const auto choice = platform::environment_variable("ZODOVEZ_FAULTS");
+    std::vector<Fault> points;
     std::vector<Fault> chosen;
+    for (const auto& list : lists) {
+        std::ranges::copy(list, std::back_inserter(points));
+        if (!choice) {
+            std::ranges::sample(list, std::back_inserter(chosen), sample, std::mt19937(1));
+        }
+    }
     if (!choice) {
-        std::ranges::sample(points, std::back_inserter(chosen), sample, std::mt19937(1));
     } else if (const auto shares = parse_digits(after(*choice, "/")); shares > 0) {
         const auto share = parse_digits(before(*choice, "/")).value();
         for (auto i = share - 1; i < std::ssize(points); i += *shares) {
@@ -76,15 +96,88 @@ std::vector<Fault> chosen_from(std::vector<Fault> points, std::size_t sample) {
     return chosen;
 }
 
-TracedRun play(const Scenario& scenario, const std::optional<Fault>& fault) {
-    SCOPED_TRACE(fault ? concat("'", fault->name(), "' on ", fault->at.path) : "undisturbed");
+std::string first_difference(const DiskImage& disk, const DiskImage& model) {
+    for (const auto& [name, content] : disk.entries) {
+        const auto modelled = model.entries.find(name);
+        if (modelled == model.entries.end()) {
+            return concat(name, " is not in the model");
+        }
+        if (modelled->second != content) {
+            return concat(name, " differs: ", std::to_string(content ? content->size() : 0),
+                          " bytes on the disk, ",
+                          std::to_string(modelled->second ? modelled->second->size() : 0));
+        }
+    }
+    for (const auto& [name, content] : model.entries) {
+        if (!disk.entries.contains(name)) {
+            return concat(name, " is only in the model");
+        }
+    }
+    return "";
+}
+
+/// Makes the disk what it could be after the power failed at the point of the kill. Gives false
+/// when that variant does not apply there, or leaves what another variant left.
+bool cut_power(const Scenario& scenario, const std::vector<Call>& calls, const Fault& fault) {
+    VolatileDisk disk(*scenario.start);
+    for (const Call& call : calls) {
+        disk.follow(call, scenario.command.folder);
+    }
+    // The program was killed, so the disk holds all that it wrote.
+    const auto all = disk.after_power_cut(Keeping::all);
+    EXPECT_EQ(first_difference(disk.read_back(), *all), "")
+        << "the model of the disk strays from the disk";
+    const auto image = disk.after_power_cut(static_cast<Keeping>(fault.variant));
+    for (int other = 0; image && other < fault.variant; ++other) {
+        if (disk.after_power_cut(static_cast<Keeping>(other)) == image) {
+            return false;
+        }
+    }
+    if (image) {
+        disk.lay_down(*image);
+    }
+    return image.has_value();
+}
+
+int failures_so_far() {
+    return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+struct Outcome {
     TracedRun run;
+    bool played = true;
+};
+
+/// The calls before a power cut. Where the program is stopped at the opening of a file, strace
+/// shows no other file, so those of the undisturbed run stand in.
+std::vector<Call> calls_before(const Fault& cut, const TracedRun& run,
+                               const TracedRun& undisturbed) {
+    if (cut.at.kind != Call::Kind::create) {
+        return run.calls;
+    }
+    const auto at = std::ranges::find_if(undisturbed.calls, [&](const Call& call) {
+        return call.kind == cut.at.kind && call.path == cut.at.path &&
+               call.ordinal == cut.at.ordinal;
+    });
+    return {undisturbed.calls.begin(), at};
+}
+
+Outcome play(const Scenario& scenario, const std::optional<Fault>& fault,
+             const TracedRun& undisturbed = {}) {
+    SCOPED_TRACE(fault ? concat("'", fault->name(), "' on ", fault->at.path) : "undisturbed");
+    Outcome outcome;
     EXPECT_NO_THROW({
         scenario.prepare();
-        run = run_traced(scenario.command, fault);
-        scenario.finish(run, fault);
+        outcome.run = run_traced(scenario.command, fault);
+        if (fault && fault->kind == Fault::Kind::power_cut) {
+            outcome.played =
+                cut_power(scenario, calls_before(*fault, outcome.run, undisturbed), *fault);
+        }
+        if (outcome.played) {
+            scenario.finish(outcome.run, fault);
+        }
     });
-    return run;
+    return outcome;
 }
 
 }  // namespace
@@ -116,17 +209,29 @@ void Snapshot::restore() const {
 }
 
 void sweep(const Scenario& scenario) {
-    const std::vector<Fault> points = points_of(play(scenario, std::nullopt));
+    const TracedRun undisturbed = play(scenario, std::nullopt).run;
+    const std::vector<Fault> points = points_of(undisturbed);
     ASSERT_FALSE(testing::Test::HasFailure());
     ASSERT_GT(points.size(), 10U);
+    const std::vector<Fault> cuts =
+        scenario.start ? power_cuts_in(undisturbed) : std::vector<Fault>{};
 
-    const std::vector<Fault> chosen = chosen_from(points, scenario.sample);
+    const std::vector<Fault> chosen = chosen_from({points, cuts}, scenario.sample);
     std::size_t hits = 0;
+    std::size_t played_cuts = 0;
+    std::size_t failed = 0;
     for (const Fault& fault : chosen) {
-        hits += play(scenario, fault).was_hit ? 1 : 0;
+        const int findings = failures_so_far();
+        const Outcome outcome = play(scenario, fault, undisturbed);
+        hits += outcome.run.was_hit ? 1 : 0;
+        played_cuts += fault.kind == Fault::Kind::power_cut && outcome.played ? 1 : 0;
+        failed += failures_so_far() > findings ? 1 : 0;
     }
-    fmt::print("{}: {} of {} points taken, {} hit\n", scenario.command.program.name(),
-               chosen.size(), points.size(), hits);
+    fmt::print(
+        "{}: {} of {} points taken, {} hit; {} power cuts of {} possible laid down; {} "
+        "failed\n",
+        scenario.command.program.name(), chosen.size(), points.size() + cuts.size(), hits,
+        played_cuts, cuts.size(), failed);
     // A file with a random name cannot be aimed at.
     EXPECT_GE(hits + 3, chosen.size());
 }

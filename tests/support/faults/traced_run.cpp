@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "support/faults/power_cut.h"
 #include "support/folders.h"
 
 namespace zodovez::test {
@@ -27,6 +28,8 @@ const std::map<std::string_view, Kind> kinds = {
     {"unlinkat", Kind::remove},     {"rmdir", Kind::remove},     {"mkdir", Kind::make_folder},
     {"mkdirat", Kind::make_folder}, {"clone", Kind::start},      {"clone3", Kind::start}};
 
+int hex_digit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
 /// The texts between `open` and `close`, of which strace writes every byte as \xNN.
 std::vector<std::string> texts_in(std::string_view line, std::string_view open, char close) {
     std::vector<std::string> texts;
@@ -34,10 +37,25 @@ std::vector<std::string> texts_in(std::string_view line, std::string_view open, 
     for (auto at = line.find(start); at != line.npos; at = line.find(start, at)) {
         std::string& text = texts.emplace_back();
         for (++at; at + 4 <= line.size() && line[at] != close; at += 4) {
-            text += static_cast<char>(std::stoi(std::string(line.substr(at + 2, 2)), nullptr, 16));
+            text += static_cast<char>(hex_digit(line[at + 2]) * 16 + hex_digit(line[at + 3]));
         }
     }
     return texts;
+}
+
+/// The numbers behind the last text of a call, such as the count and offset of a pwrite64, and
+/// its result.
+std::vector<std::uint64_t> numbers_in(std::string_view line) {
+    const std::string rest =
+        replace_all(line.substr(std::max(line.rfind('"'), line.rfind('>')) + 1), ")", ",");
+    std::vector<std::uint64_t> numbers;
+    for (const std::string_view part : split(rest, ",")) {
+        if (const auto number =
+                parse_digits(trim(after(part, "=").empty() ? part : after(part, "=")))) {
+            numbers.push_back(static_cast<std::uint64_t>(*number));
+        }
+    }
+    return numbers;
 }
 
 /// Work only looks into the event loop, and never waits there for as long as a tenth of a second.
@@ -89,6 +107,7 @@ private:
         paths.resize(2);
         call.path = paths[0];
         call.target = call.kind == Kind::rename ? paths[1] : "";
+        take_content(call, line);
         call.ordinal = ++counts_[call.kind == Kind::create ? call.path : call.name];
         if (contains(line, " = -1 ") || line.ends_with(" = ?") || contains(line, "CLONE_THREAD")) {
             return;
@@ -106,6 +125,18 @@ private:
         run.calls.push_back(std::move(call));
     }
 
+    /// What a power cut needs to know: the bytes of a write and where they went.
+    static void take_content(Call& call, std::string_view line) {
+        const std::vector<std::uint64_t> numbers = numbers_in(line);
+        if (call.kind == Kind::write && numbers.size() == 3) {
+            auto data = texts_in(line.substr(line.find('"')), "\"", '"');
+            call.bytes = data.empty() ? "" : data.front().substr(0, numbers[2]);
+            call.offset = numbers[1];
+        } else if (call.kind == Kind::truncate && !numbers.empty()) {
+            call.offset = numbers.front();
+        }
+    }
+
     std::uint64_t offset_ = 0;
     std::map<std::string, int> counts_;
     std::set<std::string> opened_;  ///< these are known to exist, so opening does not create them
@@ -114,10 +145,11 @@ private:
 };
 
 std::vector<std::string> options_for(const Fault& fault) {
-    std::vector<std::string> options{
-        fmt::format("--inject={}:{}:when={}{}", fault.at.name,
-                    fault.kind == Fault::Kind::kill ? "signal=KILL" : "error=ENOSPC",
-                    fault.at.ordinal, fault.kind == Fault::Kind::full_disk ? "+" : "")};
+    std::vector<std::string> options{fmt::format(
+        "--inject={}:{}:when={}{}", fault.at.name,
+        fault.kind == Fault::Kind::kill || fault.kind == Fault::Kind::power_cut ? "signal=KILL"
+                                                                                : "error=ENOSPC",
+        fault.at.ordinal, fault.kind == Fault::Kind::full_disk ? "+" : "")};
     if (fault.at.kind == Kind::create) {
         // How many files are opened in all depends on timing. The event loop must stay in view.
         options.insert(options.end(), {"-P", fault.at.path, "-P", "anon_inode:[eventfd]"});
@@ -133,8 +165,8 @@ platform::Command under_strace(platform::Command command, const Path& trace,
     }
     auto arguments = fault ? options_for(*fault) : std::vector<std::string>{};
     // With -D the process that we start becomes the program itself, so we can kill it.
-    arguments.insert(arguments.end(), {"-D", "-q", "-y", "-xx", "-s0", traced, "-o", trace.utf8(),
-                                       command.program.utf8()});
+    arguments.insert(arguments.end(), {"-D", "-q", "-y", "-xx", "-s", "100000000", traced, "-o",
+                                       trace.utf8(), command.program.utf8()});
     command.arguments.insert(command.arguments.begin(), arguments.begin(), arguments.end());
     command.program = Path::from_utf8("/usr/bin/strace");
     command.environment["QT_NO_GLIB"] = "1";
@@ -146,10 +178,14 @@ platform::Command under_strace(platform::Command command, const Path& trace,
 }  // namespace
 
 std::string Fault::name() const {
-    const char* const words[] = {"kill", "full", "short"};
+    const char* const words[] = {"kill", "full", "short", "power"};
     const std::string file = Path::from_utf8(at.path).name();
-    return fmt::format("{} {} {}", words[static_cast<int>(kind)],
-                       at.kind == Call::Kind::create ? file : at.name, at.ordinal);
+    std::string name = fmt::format("{} {} {}", words[static_cast<int>(kind)],
+                                   at.kind == Call::Kind::create ? file : at.name, at.ordinal);
+    if (kind == Kind::power_cut) {
+        name += concat(" ", variant_name(variant));
+    }
+    return name;
 }
 
 TracedRun run_traced(platform::Command command, const std::optional<Fault>& fault) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,19 +21,24 @@ struct Call {
     int ordinal = 0;
     std::string path;    ///< UTF-8, with "/" between the names
     std::string target;  ///< of a `rename`
+    /// Where a `write` begins, or the new size of a `truncate`.
+    std::uint64_t offset = 0;
+    std::string bytes;  ///< of a `write`, as far as it was written
 };
 
 struct Fault {
     enum class Kind {
-        kill,          ///< the process dies instead of making the call
-        full_disk,     ///< this call and all later ones of its name fail
-        short_of_room  ///< this call alone fails
+        kill,           ///< the process dies instead of making the call
+        full_disk,      ///< this call and all later ones of its name fail
+        short_of_room,  ///< this call alone fails
+        power_cut       ///< the process dies there, and the disk keeps what `variant` says
     };
 
     Kind kind = Kind::kill;
     Call at;
+    int variant = 0;  ///< of a `power_cut`: see power_cut.h
 
-    /// Such as "kill pwrite64 17".
+    /// Such as "kill pwrite64 17" or "power fdatasync 3 torn".
     std::string name() const;
 };
 

@@ -78,7 +78,7 @@ protected:
 TEST_P(Interruption, LeavesATableThatIsReadMendedAndWrittenOn) {
     const Snapshot start({folder_.path()});
     sweep({writer(), [&] { start.restore(); },
-           [&](const auto& outcome, const auto& fault) { finish(outcome, fault); }, 100});
+           [&](const auto& outcome, const auto& fault) { finish(outcome, fault); }, 100, &start});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, Interruption,
