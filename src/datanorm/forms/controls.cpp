@@ -1,6 +1,9 @@
 #include "datanorm/forms/controls.h"
 
+#include <QFontDatabase>
 #include <QHeaderView>
+#include <QStyle>
+#include <QtMath>
 #include <utility>
 
 #include "base/text.h"
@@ -88,6 +91,34 @@ QPlainTextEdit* make_text_box(const char* name, int lines) {
     box->setFocusPolicy(Qt::ClickFocus);
     box->setMinimumHeight(lines * box->fontMetrics().lineSpacing() + 14);
     shade(box);
+    return box;
+}
+
+QPlainTextEdit* make_column_box(const char* name, int columns, int lines, Scrolling scrolling) {
+    QPlainTextEdit* box = make_text_box(name, lines);
+    if (scrolling == Scrolling::none) {
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (box->font().pointSizeF() > 0) {
+        fixed.setPointSizeF(box->font().pointSizeF());
+    }
+    box->setFont(fixed);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lines of a fixed width often line up a table with blanks, which wrapping would undo.
+    const QFontMetrics metrics(fixed);
+    const int frame = 2 * box->frameWidth();
+    const int margins = 2 * qCeil(box->document()->documentMargin());
+    const int scroll_bar = box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                               ? 0
+                               : box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    box->setMinimumWidth(metrics.horizontalAdvance(QString(columns, 'M')) + box->cursorWidth() +
+                         margins + frame + scroll_bar);
+    box->setMinimumHeight(lines * metrics.lineSpacing() + margins + frame);
+    if (scrolling == Scrolling::none) {
+        box->setFixedSize(box->minimumSize());
+    }
     return box;
 }
 

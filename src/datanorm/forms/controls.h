@@ -22,6 +22,11 @@ QPushButton* make_button(const char* name, std::string_view text, std::function<
 /// A line and a box of several lines that only show a text.
 QLineEdit* make_display(const char* name);
 QPlainTextEdit* make_text_box(const char* name, int lines);
+/// A box for a text of lines of at most `columns` characters, as the supplier's files hold them. It
+/// shows each such line whole and unwrapped, in the system's fixed-pitch font, and `lines` of them
+/// without scrolling. A box that has no scroll bar is no higher than that.
+enum class Scrolling { none, up_and_down };
+QPlainTextEdit* make_column_box(const char* name, int columns, int lines, Scrolling scrolling);
 /// Shows a text from its beginning, without the blanks behind it.
 void display(QLineEdit* line, std::string_view text);
 void display(QPlainTextEdit* box, std::string_view text);

@@ -113,12 +113,29 @@ void Datamain::add_tabs() {
 
 void Datamain::place_on_screen() {
     // The system's font may need more room than the window's own size gives.
-    const int wide = std::max(smallest_size.width(), minimumSizeHint().width());
-    setFixedSize(wide, std::max({smallest_size.height(), minimumSizeHint().height(),
-                                 layout()->totalHeightForWidth(wide)}));
+    const QSize least = minimumSizeHint();
+    const int wide = std::max(smallest_size.width(), least.width());
+    setFixedSize(wide, std::max(smallest_size.height(),
+                                least.height() + room_for_wrapping(wide - least.width())));
     const QRect area = screen()->geometry();
     move(area.left() + (area.width() - width()) / 2 - 2,
          area.top() + (area.height() - 40 - height()) / 2 + 20);
+}
+
+int Datamain::room_for_wrapping(int wider) const {
+    // The layouts ask only the pages that have been shown, so each page is asked here.
+    int widest = 0;
+    int least_height = 0;
+    for (int tab = 0; tab < tabs_->count(); ++tab) {
+        const QSize least = tabs_->widget(tab)->minimumSizeHint();
+        widest = std::max(widest, least.width());
+        least_height = std::max(least_height, least.height());
+    }
+    int height = least_height;
+    for (int tab = 0; tab < tabs_->count(); ++tab) {
+        height = std::max(height, tabs_->widget(tab)->heightForWidth(widest + wider));
+    }
+    return height - least_height;
 }
 
 void Datamain::closeEvent(QCloseEvent* event) {

@@ -25,6 +25,9 @@ protected:
 private:
     void add_tabs();
     void place_on_screen();
+    /// How much higher than their least the pages must be for the texts that wrap in them, when
+    /// the window is `wider` than its least.
+    int room_for_wrapping(int wider) const;
     /// Ctrl+PgDn and Ctrl+PgUp: the next or previous page, whichever control has the cursor.
     void turn_page(int step);
     void work(const std::function<void()>& job);

@@ -11,6 +11,11 @@
 namespace zodovez::datanorm {
 namespace {
 
+// The widths of the article's fields in the supplier's files.
+constexpr int article_number_columns = 15;
+constexpr int short_text_columns = 40;
+constexpr int long_text_columns = 70;
+
 std::optional<Path> pick_file(QWidget* parent, std::string_view title, const QString& extension) {
     QFileDialog dialog(parent, to_qt(title), {}, "*." + extension);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -78,43 +83,46 @@ ArticlePage::ArticlePage(Import& import, Worker work)
       group_(make_short_display("feld12", 12)),
       isatz1_(make_short_display("isatz1", 6)),
       isatz2_(make_short_display("isatz2", 6)),
-      short_text_(make_text_box("kurzt", 2)),
-      long_text_(make_text_box("langt", 5)),
+      short_text_(make_column_box("kurzt", short_text_columns, 2, Scrolling::none)),
+      long_text_(make_column_box("langt", long_text_columns, 7, Scrolling::up_and_down)),
       back_(make_button("zurueck", "< \\<Zurück"_1252, [this] { show_article(position_ - 1); })),
       forward_(
           make_button("vorwaerts", "\\<Vorwärts >"_1252, [this] { show_article(position_ + 1); })) {
-    short_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    short_text_->setFixedHeight(short_text_->minimumHeight());
     for (QLineEdit* line : {price_, isatz1_, isatz2_}) {
         line->setAlignment(Qt::AlignRight);
     }
+    limit_width(number_, article_number_columns);
 
+    // The texts take the whole width, so that their lines need not wrap.
     auto* texts = new QGridLayout;
     texts->addWidget(new QLabel("Artikelnummer:"), 0, 0);
-    texts->addWidget(number_, 0, 1);
+    texts->addWidget(number_, 0, 1, Qt::AlignLeft);
     texts->addWidget(new QLabel("Kurztext:"), 1, 0, Qt::AlignTop);
-    texts->addWidget(short_text_, 1, 1);
+    texts->addWidget(short_text_, 1, 1, Qt::AlignLeft);
     texts->addWidget(new QLabel("Langtext:"), 2, 0, Qt::AlignTop);
     texts->addWidget(long_text_, 2, 1);
     texts->setRowStretch(2, 1);
+    texts->setColumnStretch(1, 1);
 
-    auto* facts = new QFormLayout;
-    facts->addRow("Preiseinheit/Preiskennzeichen",
-                  side_by_side({price_unit_, price_flag_, nullptr}));
-    facts->addRow("Mengeneinheit:", unit_);
-    facts->addRow("Preis:", side_by_side({price_, currency_, nullptr}));
-    facts->addRow("Rabattgruppe:", discount_group_);
-    facts->addRow(to_qt("Hauptwarengruppe/Kürzel:"_1252), main_group_);
-    facts->addRow("Warengruppe:", group_);
-
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(texts, 1);
-    columns->addSpacing(8);
-    columns->addLayout(facts);
+    auto* facts = new QGridLayout;
+    const auto add_fact = [facts](int row, int column, std::string_view label, QLayout* fields) {
+        facts->addWidget(new QLabel(to_qt(label)), row, column);
+        facts->addLayout(fields, row, column + 1);
+    };
+    add_fact(0, 0, "Preiseinheit/Preiskennzeichen",
+             side_by_side({price_unit_, price_flag_, nullptr}));
+    add_fact(1, 0, "Mengeneinheit:", side_by_side({unit_, nullptr}));
+    add_fact(2, 0, "Preis:", side_by_side({price_, currency_, nullptr}));
+    add_fact(0, 2, "Rabattgruppe:", side_by_side({discount_group_, nullptr}));
+    add_fact(1, 2, "Hauptwarengruppe/Kürzel:"_1252, side_by_side({main_group_, nullptr}));
+    add_fact(2, 2, "Warengruppe:", side_by_side({group_, nullptr}));
+    facts->setColumnStretch(1, 1);
+    facts->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(make_explanation("bescha", bescha));
-    layout->addLayout(columns, 1);
+    layout->addLayout(texts, 1);
+    layout->addLayout(facts);
     layout->addLayout(side_by_side(
         {make_button("artikel_einlesen", "\\<Artikel einlesen", [this] { read_file(); }), nullptr,
          new QLabel("Datensatz:"), isatz1_, new QLabel("von:"), isatz2_, back_, forward_}));

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include "../support/import_site.h"
 #include "base/text.h"
@@ -296,6 +297,50 @@ TEST_F(ImportWindow, APointBeforeOneOrTwoDigitsIsTheCommaWhetherTypedOrPasted) {
             EXPECT_EQ(text("ae3"), c.example) << how;
         }
     }
+}
+
+/// The lines of the box that do not show whole, or only after a wrap.
+std::vector<std::string> lines_not_shown_whole(const QPlainTextEdit& box) {
+    std::vector<std::string> lines;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QRect first = box.cursorRect(QTextCursor(block));
+        const QRect last = box.cursorRect(end);
+        if (first.top() != last.top() || first.left() < 0 ||
+            last.bottom() >= box.viewport()->height() || last.right() >= box.viewport()->width()) {
+            lines.push_back(block.text().toStdString());
+        }
+    }
+    return lines;
+}
+
+TEST_F(ImportWindow, ArticleTextsShowEachLineWhole) {
+    constexpr std::string_view short_text[] = {"WARMWASSER-WAERMEPUMPE WWK 200, WEISS/MM",
+                                               "MIT WAERMETAUSCHER UND WW-SPEICHER 200 L"};
+    constexpr std::string_view long_text[] = {
+        "WANDMONTAGE MIT MITGELIEFERTEM MATERIAL, MAXIMALE WASSERTEMPERATUR 65C",
+        "Abmessungen: Hoehe 1.820 mm, Durchmesser 650 mm, Gewicht 96 kg (leer)!"};
+    static_assert(short_text[0].size() == 40 && short_text[1].size() == 40);
+    static_assert(long_text[0].size() == 70 && long_text[1].size() == 70);
+    const Path file = site.root / "Preisliste" / "DATANORM.002";
+    platform::write_file(
+        file, concat("V;050;A;20240301;EUR;Preisliste;(c) Muster;MUS;Muster KG;Vertrieb;Verkauf;"
+                     "Am Hang 1;D;34117;Kassel;\r\n",
+                     "A;N;WP-200;", short_text[0], ";", short_text[1],
+                     ";PCE;1;1;249000;;HEI;PUMPEN;WP;;;;;;;;;;4;TWP-200;;;;;;\r\n",
+                     "T;N;TWP-200;1;01;", long_text[0], ";\r\nT;N;TWP-200;1;02;", long_text[1],
+                     ";\r\nE;5;Ende der Datei;\r\n"));
+    choose_supplier(0);
+    open_tab(artikel);
+    read_file("artikel_einlesen", file);
+    auto& kurzt = control<QPlainTextEdit>(window, "kurzt");
+    auto& langt = control<QPlainTextEdit>(window, "langt");
+    EXPECT_EQ(kurzt.toPlainText().toStdString(), concat(short_text[0], "\n", short_text[1]));
+    EXPECT_EQ(langt.document()->blockCount(), 4);
+    EXPECT_THAT(lines_not_shown_whole(kurzt), testing::IsEmpty());
+    EXPECT_THAT(lines_not_shown_whole(langt), testing::IsEmpty());
+    screenshot("artikel-texte");
 }
 
 TEST_F(ImportWindow, HeaderAndProgressWindowsShowWhatTheyAreGiven) {
