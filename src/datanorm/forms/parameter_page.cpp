@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "common/messages.h"
 #include "datanorm/forms/help_texts.h"
+#include "widgets/controls.h"
 #include "widgets/qt_text.h"
 
 namespace zodovez::datanorm {
@@ -145,7 +146,7 @@ QLineEdit* ParameterPage::text_box(const char* name, int length,
                                    std::string SupplierSettings::*member) {
     auto* box = new QLineEdit;
     box->setObjectName(name);
-    box->setMaxLength(length);
+    limit_length(box, length);
     loaders_.emplace_back(
         [=](const SupplierSettings& stored) { box->setText(to_qt(stored.*member)); });
     connect(box, &QLineEdit::textEdited, this, [this, box, member] {

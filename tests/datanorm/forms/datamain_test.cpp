@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include "../support/import_site.h"
 #include "base/text.h"
@@ -199,6 +200,29 @@ TEST_F(ImportWindow, ParametersBelongToTheirSupplierAndDigitsAreChecked) {
     EXPECT_TRUE(control<QRadioButton>(window, "vor2").isChecked());
     EXPECT_EQ(text("stellen"), "13");
     EXPECT_EQ(site.ui.warnings.size(), 1U);
+}
+
+TEST_F(ImportWindow, TextFieldsTakeWhatIsStoredAndSaySoWhenFull) {
+    choose_supplier(0);
+    open_tab(parameter);
+    click(window, "kuerzel");
+    const struct {
+        const char* field;
+        std::string typed, kept;
+        std::string SupplierSettings::*stored;
+    } cases[] = {
+        {"lagerort", "Halle 2, Regal 14, Fach 3 oben links", "Halle 2, Regal 14, Fach 3",
+         &SupplierSettings::lagerort},
+        {"praefix", "bh-sa1", "BH-SA", &SupplierSettings::praefix},
+    };
+    for (const auto& c : cases) {
+        QToolTip::hideText();
+        test::type(control(window, c.field), to_qt(c.typed));
+        EXPECT_EQ(text(c.field), c.kept);
+        EXPECT_EQ(import.settings().*c.stored, c.kept);
+        EXPECT_EQ(from_qt(QToolTip::text()).value_or(""),
+                  concat("Höchstens "_1252, std::to_string(c.kept.size()), " Zeichen"));
+    }
 }
 
 TEST_F(ImportWindow, ExamplesShowWhatTheTransferWouldCompute) {
