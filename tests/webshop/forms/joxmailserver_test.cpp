@@ -85,6 +85,7 @@ TEST_F(OrderpostWindow, EnterAfterAPauseOrACycleFetchesMailAndNeverEnds) {
     platform::remove_file(site / "STOP.INF");
     EXPECT_TRUE(status_becomes("Pause: 20 Sekunden"));
     timer2.start(2000);
+    test::save_screenshot(window, "orderpost-resumed");
     press_enter();
     EXPECT_TRUE(window.isVisible());
     EXPECT_THAT(site.post.fetched, ElementsAre("BESTELLWESEN"));
@@ -105,10 +106,13 @@ TEST_F(OrderpostWindow, MinimisingDuringACycleIsNotLost) {
     bool clicked = false;
     site.clock.after_sleep = [&] {
         if (!std::exchange(clicked, true)) {
-            // The click waits in the queue, as a real one does, until the cycle draws the window.
+            // The click waits in the queue, as a real one does, until the cycle draws the window,
+            // and it comes to the window first.
             QTimer::singleShot(0, [&] {
                 offered_at_click = offered();
-                test::click(window, "Command6");
+                QWidget& minimise = control(window, "Command6");
+                QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                                  minimise.mapTo(&window, minimise.rect().center()));
             });
             QTest::qSleep(50);
         }
