@@ -91,8 +91,9 @@ bool is_silence(CURLcode code) {
 using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using List = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-/// Whether the server at the address of a STARTTLS url finishes a TLS handshake at once. Nothing
-/// is sent after the handshake, and a certificate that fails verification counts as TLS too.
+/// Whether the server at the address of a STARTTLS url finishes a TLS handshake at once. The
+/// certificate is not verified, since it is not the question and nothing is sent after the
+/// handshake; so the answer does not depend on the TLS library's way of refusing one.
 bool speaks_tls_at_once(std::string_view starttls_url) {
     const std::string url = concat(before(starttls_url, "://"), "s://", after(starttls_url, "://"));
     const Handle probe(curl_easy_init(), curl_easy_cleanup);
@@ -103,8 +104,9 @@ bool speaks_tls_at_once(std::string_view starttls_url) {
     curl_easy_setopt(probe.get(), CURLOPT_PROXY, "");
     curl_easy_setopt(probe.get(), CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(probe.get(), CURLOPT_CONNECTTIMEOUT, seconds_to_show_tls);
-    const CURLcode code = curl_easy_perform(probe.get());
-    return code == CURLE_OK || code == CURLE_PEER_FAILED_VERIFICATION;
+    curl_easy_setopt(probe.get(), CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(probe.get(), CURLOPT_SSL_VERIFYHOST, 0L);
+    return curl_easy_perform(probe.get()) == CURLE_OK;
 }
 
 List list_of(std::span<const std::string> texts) {
