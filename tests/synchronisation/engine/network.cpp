@@ -34,8 +34,8 @@ Record station_row(char name) {
 
 }  // namespace
 
-Network::Network() {
-    for (const char name : {'H', 'A', 'B'}) {
+Network::Network(std::string_view stations) : stations_(stations) {
+    for (const char name : concat("H", stations)) {
         test::Site& place = sites_[name];
         place.context.pace = 0;
         sample::make_office(place.context.folder, sample::OfficeSize::empty());
@@ -46,10 +46,22 @@ Network::Network() {
     platform::write_file(hub.folder / "RELAYDESK.EXE", "");
     write_exchange_account(hub, "Zentrale");
     EXPECT_EQ(start_relayhub(hub), HubStart::no_stations);
-    for (const char name : {'A', 'B'}) {
+    for (const char name : stations) {
         table('H', "HOSTSET.DBF").append(station_row(name));
     }
-    run("HAB");
+    run(concat("H", stations));
+}
+
+void Network::settle() {
+    for (int round = 0; round < 4; ++round) {
+        run(concat(stations_, "H"));
+    }
+    run(stations_);
+}
+
+std::string Network::station_id(char station) {
+    const Table stations = table('H', "HOSTSET.DBF");
+    return normalised(stations.read(static_cast<RecordNumber>(station - 'A' + 1)).text("EINMALID"));
 }
 
 std::string Network::address(char name) { return concat(lower(name), "@example.org"); }

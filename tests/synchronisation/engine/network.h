@@ -14,11 +14,12 @@
 
 namespace zodovez::synchronisation {
 
-/// The head office 'H' and the stations 'A' and 'B', paired and in step. They exchange customers
-/// and orders both ways, and each station holds three customer numbers from 500000 on.
+/// The head office 'H' and the stations, 'A' and 'B' unless named, paired and in step. They
+/// exchange customers and orders both ways, and each station holds three customer numbers from
+/// 500000 on.
 class Network {
 public:
-    Network();
+    explicit Network(std::string_view stations = "AB");
 
     test::Site& site(char name) { return sites_.at(name); }
     static std::string address(char name);
@@ -27,7 +28,11 @@ public:
 
     /// Starts and runs the program of each site named, in turn.
     void run(std::string_view names);
-    void settle() { run("ABHABHABHABHAB"); }
+    /// Runs all sites in turn, often enough for every change and return to reach every site.
+    void settle();
+    const std::string& stations() const { return stations_; }
+    /// The id by which the head office knows the station.
+    std::string station_id(char station);
     void configure(char station, const std::function<void(Record&)>& change);
 
     /// Gives the customer that note, and makes the customer first where it is missing.
@@ -48,6 +53,7 @@ public:
     int questions = 0;
 
 private:
+    std::string stations_;
     std::map<char, test::Site> sites_;
     std::map<char, std::vector<mailer::ReceivedMail>> late_;
     int minutes_ = 0;

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <random>
+#include <set>
 
 #include "base/text.h"
 #include "network.h"
+#include "synchronisation/numbers/reservations.h"
 
 namespace zodovez::synchronisation {
 namespace {
@@ -84,10 +88,18 @@ const Scenario scenarios[] = {
 INSTANTIATE_TEST_SUITE_P(Exchange, Scenarios, testing::ValuesIn(scenarios),
                          [](const auto& scenario) { return std::string(scenario.param.name); });
 
-/// Edits, runs and mail faults in a random order. Each customer is changed by one site only.
+/// The seeds that the schedule runs: a sample, unless ZODOVEZ_SEEDS asks for more.
+unsigned seed_count() {
+    const char* asked = std::getenv("ZODOVEZ_SEEDS");
+    return asked == nullptr ? 12U : static_cast<unsigned>(std::max(1L, std::atol(asked)));
+}
+
+/// Edits, runs, mail faults, clocks that jump and counts of numbers that change, in a random
+/// order. Each customer is changed by one site only.
 class RandomSchedule : public testing::TestWithParam<unsigned> {
 protected:
     int below(int limit) { return static_cast<int>(random_() % static_cast<unsigned>(limit)); }
+    char any_station() { return network.stations()[static_cast<std::size_t>(below(3))]; }
 
     void disturb_mail(char name) {
         auto& mails = network.mailbox(name);
@@ -107,19 +119,43 @@ protected:
         mails = on_time;
     }
 
+    void edit(int owner, int ordinal) {
+        const int customer = owner * 3 + below(3);
+        model[customer] = fmt::format("{}={}v{}", customer, "HABC"[owner], ordinal);
+        network.edit("HABC"[owner], customer, after(model[customer], "="));
+    }
+
+    /// Lowering one station's count and raising another's hands the freed numbers across.
+    void change_counts() {
+        for (int changes = below(3); changes >= 0; --changes) {
+            network.configure(any_station(),
+                              [&](Record& row) { row.set_number("HD001_ANZ", below(6)); });
+        }
+    }
+
+    /// A clock goes wrong, or is set right again.
+    void jump_clock() {
+        using std::chrono::hours;
+        using std::chrono::minutes;
+        const std::chrono::milliseconds jumps[] = {minutes(7), hours(3), hours(24) + minutes(6),
+                                                   hours(24 * 9)};
+        auto& offset = network.clock_offsets["HABC"[below(4)]];
+        const auto jump = jumps[below(4)];
+        offset = below(4) == 0 ? std::chrono::milliseconds{} : offset + (below(2) ? jump : -jump);
+    }
+
     void step(int ordinal) {
-        const int owner = below(3);
-        const char name = "HAB"[owner];
-        const int action = below(10);
+        const int owner = below(4);
+        const char name = "HABC"[owner];
+        const int action = below(12);
         if (action < 3) {
             for (int edits = below(3); edits >= 0; --edits) {
-                const int customer = owner * 3 + below(3);
-                model[customer] = fmt::format("{}=v{}", customer, ordinal);
-                network.edit(name, customer, after(model[customer], "="));
+                edit(owner, ordinal);
             }
-        } else if (action == 3) {
-            network.configure("AB"[below(2)],
-                              [&](Record& row) { row.set_number("HD001_ANZ", below(5)); });
+        } else if (action < 5) {
+            change_counts();
+        } else if (action == 5) {
+            jump_clock();
         } else {
             disturb_mail(name);
             if (below(4) == 0) {
@@ -130,7 +166,7 @@ protected:
         }
     }
 
-    static bool with_locks() { return GetParam() > 6; }
+    static bool with_locks() { return GetParam() % 5 >= 3; }
 
     /// The user holds the whole table or one customer during the run.
     void run_beside_a_user(char name) {
@@ -143,42 +179,86 @@ protected:
         network.run({&name, 1});
     }
 
-    Network network;
+    /// Each number that two stations hold, with the station that holds it too.
+    std::vector<std::string> numbers_held_twice() {
+        std::map<std::string, char> holders;
+        std::vector<std::string> shared;
+        for (const char station : network.stations()) {
+            for (const std::string& number : network.numbers(station)) {
+                if (const auto [place, first] = holders.emplace(number, station); !first) {
+                    shared.push_back(fmt::format("{} {}{}", number, place->second, station));
+                }
+            }
+        }
+        return shared;
+    }
+
+    /// The numbers that the head office keeps reserved for the station.
+    std::set<std::string> reserved_for(char station) {
+        std::set<std::string> reserved;
+        for (const Reservation& row : read_reservations(network.site('H') / "DATEN\\TANSAVE.DBF")) {
+            if (row.stkennung == network.station_id(station)) {
+                reserved.insert(row.nummer);
+            }
+        }
+        return reserved;
+    }
+
+    /// The error log without the notes on clocks that the schedule put wrong.
+    static std::string faults_logged(const test::Site& site) {
+        const std::string log = site.logged();
+        std::vector<std::string_view> records;
+        for (const std::string_view record : split(log, "\r\n\r\n")) {
+            if (!contains(record, "Die Uhr dieses Rechners")) {
+                records.push_back(record);
+            }
+        }
+        return join(records, "\r\n\r\n");
+    }
+
+    Network network{"ABC"};
     std::map<int, std::string> model;
 
 private:
     std::mt19937 random_{GetParam()};
 };
 
-TEST_P(RandomSchedule, EndsInStepAndNeverSharesANumber) {
+TEST_P(RandomSchedule, EndsInStepAndNeverSharesOrLosesANumber) {
     network.limits = small_packages;
     network.limits.packages = GetParam() % 3 == 0 ? 3 : 999;
     for (int ordinal = 0; ordinal < 80; ++ordinal) {
         step(ordinal);
-        for (const std::string& number : network.numbers('A')) {
-            ASSERT_FALSE(network.numbers('B').contains(number)) << "after step " << ordinal;
-        }
+        ASSERT_EQ(numbers_held_twice(), std::vector<std::string>{}) << "after step " << ordinal;
     }
     network.resend = true;
-    for (const char name : {'H', 'A', 'B'}) {
+    network.clock_offsets.clear();
+    for (const char name : {'H', 'A', 'B', 'C'}) {
         network.deliver_late(name);
     }
     network.settle();
+    // Returned numbers travel with changes.
+    for (int owner = 1; owner <= 3; ++owner) {
+        edit(owner, 80);
+    }
     network.settle();
 
-    std::vector<std::string> expected;
+    std::multiset<std::string> expected;
     for (const auto& [customer, note] : model) {
-        expected.push_back(note);
+        expected.insert(note);
     }
-    for (const char name : {'H', 'A', 'B'}) {
+    for (const char name : {'H', 'A', 'B', 'C'}) {
         EXPECT_EQ(network.notes(name), join(expected, " ")) << name;
         if (!with_locks()) {
-            EXPECT_EQ(network.site(name).logged(), "") << name;
+            EXPECT_EQ(faults_logged(network.site(name)), "") << name;
         }
+    }
+    EXPECT_EQ(numbers_held_twice(), std::vector<std::string>{});
+    for (const char station : network.stations()) {
+        EXPECT_EQ(reserved_for(station), network.numbers(station)) << station;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedule, testing::Range(1U, 10U));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedule, testing::Range(1U, 1U + seed_count()));
 
 }  // namespace
 }  // namespace zodovez::synchronisation
