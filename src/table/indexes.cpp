@@ -121,13 +121,26 @@ std::vector<KeyChange> Indexes::keys_for_update(const Record& stored, const Reco
     return changes;
 }
 
-std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const KeyChange> changes,
-                                                             std::vector<IndexFile*>& concerned) {
-    concerned = files();
+std::vector<IndexFile*> Indexes::concerned_by(std::span<const KeyChange> changes) const {
+    std::vector<IndexFile*> concerned = files();
     std::erase_if(concerned, [&](const IndexFile* file) {
         return std::ranges::none_of(
             changes, [&](const KeyChange& change) { return &change.order->file() == file; });
     });
+    return concerned;
+}
+
+bool Indexes::may_need_mending(IndexFile& file) {
+    if (is_deferred(file)) {
+        return deferred_changes_lost_;
+    }
+    // Without the lock, the mark of a writer that is still at work looks the same.
+    return (file.trace().in_use() || file.trace().exists()) && file.trace().marked();
+}
+
+std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const KeyChange> changes,
+                                                             std::vector<IndexFile*>& concerned) {
+    concerned = concerned_by(changes);
     std::vector<std::optional<ByteLock>> locks;
     for (IndexFile* file : concerned) {
         locks.push_back(file->lock(LockKind::exclusive));
@@ -138,6 +151,16 @@ std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const Key
 }
 
 void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
+    require_sound();
+    // Most writes only add keys that may repeat, which no tree can refuse. The lock is spared them.
+    const bool adds_only = std::ranges::none_of(changes, [](const KeyChange& change) {
+        return change.old_key || (change.new_key && change.order->definition().candidate);
+    });
+    if (adds_only && std::ranges::none_of(concerned_by(changes), [&](IndexFile* file) {
+            return may_need_mending(*file);
+        })) {
+        return;
+    }
     std::vector<IndexFile*> concerned;
     const auto locks = lock_concerned(changes, concerned);
     std::set<std::pair<const Order*, std::string_view>> entered;
