@@ -237,7 +237,9 @@ Node& IndexFile::note_change(Page page, KeyShape shape, Change change) {
 
 /// Pages that follow each other go out in one write.
 void IndexFile::write_pages(Change change) {
-    std::string run;
+    // The buffer keeps its room from one commit to the next.
+    std::string& run = run_of_pages_;
+    run.clear();
     std::uint64_t start = 0;
     for (const Page page : changed_) {
         const NodeCache::Item& found = *cache_.find(page);

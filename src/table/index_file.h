@@ -118,6 +118,8 @@ private:
     std::vector<Page> changed_;
     std::vector<Page> released_;
     std::vector<Page> new_roots_;
+    /// Pages that follow each other, packed for one write.
+    std::string run_of_pages_;
 };
 
 }  // namespace zodovez::storage
