@@ -1,5 +1,7 @@
 #include "mailer/queue/rescue.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/text.h"
@@ -54,24 +56,68 @@ std::vector<Record> readable_rows(Context& context, const Path& path) {
     return rows;
 }
 
+/// Where a rescued table is made whole before it takes the damaged one's place.
+Path rescue_folder(const Path& path) { return path.with_suffix(".RESCUED"); }
+
+/// Says that the rescued table is whole, and names its files.
+Path completion_mark(const Path& path) { return rescue_folder(path) / "COMPLETE"; }
+
+/// Sets the damaged files aside as *.BAD and moves the rescued ones into their place. The mark
+/// names the rescued files, so after an interruption this goes on where it stopped.
+void complete_rescue(const Path& path) {
+    const Path rescued = rescue_folder(path);
+    const std::string listed = platform::read_file(completion_mark(path));
+    std::vector<std::string_view> names = split(listed, "\n");
+    std::erase(names, "");
+    const auto waiting = [&](std::string_view name) {
+        return platform::file_exists(rescued / std::string(name));
+    };
+    if (std::ranges::all_of(names, waiting)) {
+        for (const Path& file : files_of_table(path)) {
+            platform::rename(file, file.with_suffix(".BAD"));
+        }
+    }
+    for (const std::string_view name : names) {
+        if (waiting(name)) {
+            platform::rename(rescued / std::string(name), path.parent() / std::string(name));
+        }
+    }
+    platform::flush_folder(path.parent());
+    platform::remove_file(completion_mark(path));
+    platform::remove_folder(rescued);
+}
+
+/// The rows go into a new table that takes the damaged one's place only when it is whole on the
+/// disk, so an interruption loses none of them.
 void rescue(Context& context, const Path& path) {
     const std::vector<Record> rows = readable_rows(context, path);
-    for (const auto& file : files_of_table(path)) {
-        platform::rename(file, file.with_suffix(".BAD"));
+    const Path rescued = rescue_folder(path);
+    platform::remove_tree(rescued);
+    platform::make_folders(rescued);
+    if (!rows.empty()) {
+        Table table = Table::create(rescued / path.name(), rows.front().structure());
+        for (const Record& row : rows) {
+            append_row(table, row);
+        }
+        table.flush();
     }
-    if (rows.empty()) {
-        return;
+    std::vector<std::string> names;
+    for (const Path& file : files_of_table(rescued / path.name())) {
+        names.push_back(file.name());
     }
-    Table table = Table::create(path, rows.front().structure());
-    for (const Record& row : rows) {
-        append_row(table, row);
-    }
-    table.flush();
+    platform::write_file(completion_mark(path), join(names, "\n"));
+    platform::flush_file(completion_mark(path));
+    platform::flush_folder(rescued);
+    platform::flush_folder(path.parent());
+    complete_rescue(path);
 }
 
 }  // namespace
 
 void with_rescue(Context& context, std::string_view name, const std::function<void()>& step) {
+    if (const Path path = context.folder / name; platform::file_exists(completion_mark(path))) {
+        complete_rescue(path);
+    }
     if (!finds_no_damage(context, step)) {
         rescue(context, context.folder / name);
         step();

@@ -31,7 +31,7 @@ TEST(Interruption, AnImportRunAgainEndsAsAnUndisturbedOne) {
                     testing::ElementsAre("KNOWN=3,00", "TWICE=2,00", "=4,00", "TWICE=5,00"));
         EXPECT_THAT(site.data003().check_indexes(), testing::IsEmpty());
     };
-    test::sweep({import, [&] { start.restore(); }, finish, 60});
+    test::sweep({import, [&] { start.restore(); }, finish, 60, &start});
 }
 
 }  // namespace

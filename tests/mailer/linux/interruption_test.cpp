@@ -43,7 +43,7 @@ protected:
 TEST_F(InterruptedMailer, LosesNoMailAndStoresNoneTwice) {
     const test::Snapshot start({site.root.path()});
     test::sweep({mailer, [&] { start.restore(); },
-                 [&](const auto&, const auto&) { go_on_as_a_program_would(); }, 60});
+                 [&](const auto&, const auto&) { go_on_as_a_program_would(); }, 60, &start});
 }
 
 TEST_F(InterruptedMailer, FlushesAMailBeforeItGivesUpItsOtherCopy) {

@@ -1,3 +1,4 @@
+#include "mailer/queue/rescue.h"
 #include "mailer/mail_site.h"
 #include "mailer/queue/reply_buffer.h"
 
@@ -34,6 +35,27 @@ TEST_F(DamagedTable, UnreadableMailLeavesTheInboxAndTheOthersStay) {
     EXPECT_THAT(logged(), HasSubstr("a@b, torn"));
     EXPECT_TRUE(has("MAILIN.DBF.BAD") && has("MAILIN.FPT.BAD"));
     EXPECT_EQ(take("B").at(0).message, long_text);
+}
+
+TEST_F(DamagedTable, RescueThatWasInterruptedBeforeItsTableTookPlaceIsCompleted) {
+    receive("A", "sound");
+    receive("A", "torn");
+    cut_short("MAILIN.FPT");
+    const std::string damaged_memos = text_of("MAILIN.FPT");
+    rescue_if_damaged(context, "MAILIN.DBF");
+    ASSERT_TRUE(has("MAILIN.DBF.BAD") && has("MAILIN.FPT.BAD"));
+    // As the power left it: the rescued table whole beside the damaged one, which is in place.
+    const Path rescued = *this / "MAILIN.DBF.RESCUED";
+    platform::make_folders(rescued);
+    for (const auto* file : {"MAILIN.DBF", "MAILIN.FPT"}) {
+        platform::rename(*this / file, rescued / file);
+        platform::rename(*this / concat(file, ".BAD"), *this / file);
+    }
+    platform::write_file(rescued / "COMPLETE", "MAILIN.DBF\nMAILIN.FPT");
+
+    EXPECT_THAT(subjects(take("A")), ElementsAre("sound"));
+    EXPECT_EQ(text_of("MAILIN.FPT.BAD"), damaged_memos);
+    EXPECT_FALSE(platform::folder_exists(rescued));
 }
 
 TEST_F(DamagedTable, InboxTakesNewMail) {

@@ -64,8 +64,10 @@ std::vector<Fault> points_of(const TracedRun& run) {
 std::vector<Fault> power_cuts_in(const TracedRun& run) {
     std::vector<Fault> cuts;
     for (const Call& call : run.calls) {
-        for (int variant = 0; variant < power_cut_variants && call.kind != Call::Kind::start;
-             ++variant) {
+        // A cut before a file is made leaves what a cut before the next call may leave, and a
+        // file with a random name cannot be aimed at.
+        const bool aimed = call.kind != Call::Kind::start && call.kind != Call::Kind::create;
+        for (int variant = 0; variant < power_cut_variants && aimed; ++variant) {
             cuts.push_back({Fault::Kind::power_cut, call, variant});
         }
     }
@@ -96,24 +98,33 @@ std::vector<Fault> chosen_from(const std::vector<std::vector<Fault>>& lists, std
     return chosen;
 }
 
-std::string first_difference(const DiskImage& disk, const DiskImage& model) {
+/// The files in which the disk and the model differ.
+std::vector<std::string> differences(const DiskImage& disk, const DiskImage& model) {
+    std::vector<std::string> paths;
     for (const auto& [name, content] : disk.entries) {
         const auto modelled = model.entries.find(name);
-        if (modelled == model.entries.end()) {
-            return concat(name, " is not in the model");
-        }
-        if (modelled->second != content) {
-            return concat(name, " differs: ", std::to_string(content ? content->size() : 0),
-                          " bytes on the disk, ",
-                          std::to_string(modelled->second ? modelled->second->size() : 0));
+        if (modelled == model.entries.end() || modelled->second != content) {
+            paths.push_back(name);
         }
     }
-    for (const auto& [name, content] : model.entries) {
-        if (!disk.entries.contains(name)) {
-            return concat(name, " is only in the model");
+    for (const auto& entry : model.entries) {
+        if (!disk.entries.contains(entry.first)) {
+            paths.push_back(entry.first);
         }
     }
-    return "";
+    return paths;
+}
+
+/// Leaves these files as they are on the disk.
+void keep_as_on_disk(DiskImage& image, const DiskImage& disk,
+                     const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (const auto found = disk.entries.find(path); found != disk.entries.end()) {
+            image.entries[path] = found->second;
+        } else {
+            image.entries.erase(path);
+        }
+    }
 }
 
 /// Makes the disk what it could be after the power failed at the point of the kill. Gives false
@@ -123,13 +134,25 @@ bool cut_power(const Scenario& scenario, const std::vector<Call>& calls, const F
     for (const Call& call : calls) {
         disk.follow(call, scenario.command.folder);
     }
-    // The program was killed, so the disk holds all that it wrote.
-    const auto all = disk.after_power_cut(Keeping::all);
-    EXPECT_EQ(first_difference(disk.read_back(), *all), "")
-        << "the model of the disk strays from the disk";
-    const auto image = disk.after_power_cut(static_cast<Keeping>(fault.variant));
+    // The program was killed, so the disk holds all that it wrote. What differs was written by
+    // the programs that it started, which strace does not follow.
+    const DiskImage on_disk = disk.read_back();
+    const std::vector<std::string> strays =
+        differences(on_disk, *disk.after_power_cut(Keeping::all));
+    const bool started_others =
+        std::ranges::any_of(calls, [](const Call& call) { return call.kind == Call::Kind::start; });
+    EXPECT_TRUE(strays.empty() || started_others)
+        << "the model of the disk strays from the disk at " << strays.front();
+    const auto image_of = [&](int variant) {
+        auto image = disk.after_power_cut(static_cast<Keeping>(variant));
+        if (image) {
+            keep_as_on_disk(*image, on_disk, strays);
+        }
+        return image;
+    };
+    const auto image = image_of(fault.variant);
     for (int other = 0; image && other < fault.variant; ++other) {
-        if (disk.after_power_cut(static_cast<Keeping>(other)) == image) {
+        if (image_of(other) == image) {
             return false;
         }
     }
@@ -148,30 +171,14 @@ struct Outcome {
     bool played = true;
 };
 
-/// The calls before a power cut. Where the program is stopped at the opening of a file, strace
-/// shows no other file, so those of the undisturbed run stand in.
-std::vector<Call> calls_before(const Fault& cut, const TracedRun& run,
-                               const TracedRun& undisturbed) {
-    if (cut.at.kind != Call::Kind::create) {
-        return run.calls;
-    }
-    const auto at = std::ranges::find_if(undisturbed.calls, [&](const Call& call) {
-        return call.kind == cut.at.kind && call.path == cut.at.path &&
-               call.ordinal == cut.at.ordinal;
-    });
-    return {undisturbed.calls.begin(), at};
-}
-
-Outcome play(const Scenario& scenario, const std::optional<Fault>& fault,
-             const TracedRun& undisturbed = {}) {
+Outcome play(const Scenario& scenario, const std::optional<Fault>& fault) {
     SCOPED_TRACE(fault ? concat("'", fault->name(), "' on ", fault->at.path) : "undisturbed");
     Outcome outcome;
     EXPECT_NO_THROW({
         scenario.prepare();
         outcome.run = run_traced(scenario.command, fault);
         if (fault && fault->kind == Fault::Kind::power_cut) {
-            outcome.played =
-                cut_power(scenario, calls_before(*fault, outcome.run, undisturbed), *fault);
+            outcome.played = cut_power(scenario, outcome.run.calls, *fault);
         }
         if (outcome.played) {
             scenario.finish(outcome.run, fault);
@@ -222,7 +229,7 @@ void sweep(const Scenario& scenario) {
     std::size_t failed = 0;
     for (const Fault& fault : chosen) {
         const int findings = failures_so_far();
-        const Outcome outcome = play(scenario, fault, undisturbed);
+        const Outcome outcome = play(scenario, fault);
         hits += outcome.run.was_hit ? 1 : 0;
         played_cuts += fault.kind == Fault::Kind::power_cut && outcome.played ? 1 : 0;
         failed += failures_so_far() > findings ? 1 : 0;
