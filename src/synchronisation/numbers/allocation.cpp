@@ -241,7 +241,13 @@ void free_returned_numbers(Context& context, std::string_view station_id, const 
     for (const Reservation& row : freed) {
         offers.forget(row);
     }
+    // A call that reserved numbers which no sending took, as the first call of a run may do.
     std::vector<Reservation> saved = saved_reservations(context);
+    for (const Reservation& row : saved) {
+        if (row.stkennung == station_id && !offers.knows(row)) {
+            freed.insert(row);
+        }
+    }
     if (std::erase_if(saved, [&](const Reservation& row) { return freed.contains(row); }) > 0) {
         save_reservations(context, saved);
     }

@@ -74,6 +74,8 @@ std::vector<Reservation> Offers::given_up(std::string_view station_id, Stamp hol
     return numbers;
 }
 
+bool Offers::knows(const Reservation& number) const { return notes_.contains(key_of(number)); }
+
 void Offers::forget(const Reservation& number) { notes_.erase(key_of(number)); }
 
 void Offers::save() const {

@@ -27,6 +27,8 @@ public:
     bool can_return(const Reservation& number, Stamp holding) const;
     /// Those withdrawn before the station came to hold the numbers of the sending `holding`.
     std::vector<Reservation> given_up(std::string_view station_id, Stamp holding) const;
+    /// Whether the number was ever sent to the station, as far as the notes go back.
+    bool knows(const Reservation& number) const;
     void forget(const Reservation& number);
     void save() const;
 

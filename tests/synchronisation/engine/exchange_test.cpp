@@ -326,6 +326,23 @@ TEST_F(Exchange, NumbersThatNeverReachedTheStationComeFreeWithItsNextReturn) {
                 ElementsAre("500001", "500002", "500003", "500004", "500005", "500006", "500007"));
 }
 
+TEST_F(Exchange, NumbersReservedWhileAStationWasHeldBackComeFree) {
+    edit('H', 1, "a");
+    run("H");
+    mailbox('A').clear();
+    resend = false;
+    set_count('A', 5);
+    run("H");
+    resend = true;
+    set_count('A', 3);
+    edit('A', 2, "b");
+    run("HAH");
+    set_count('B', 5);
+    run("HB");
+    EXPECT_THAT(numbers('A'), ElementsAre("500000", "500001", "500002"));
+    EXPECT_THAT(numbers('B'), ElementsAre("500003", "500004", "500005", "500006", "500007"));
+}
+
 TEST_F(Exchange, ReservationStopsAtSixDigits) {
     configure('A', [](Record& row) { row.set_text("HD001_ABN", "999998"); });
     run("HA");
