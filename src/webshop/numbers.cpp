@@ -8,32 +8,63 @@
 
 namespace zodovez::webshop {
 
+constexpr auto npos = std::string_view::npos;
+
 double val2(std::string_view text) { return leading_number(text, contains(text, ",") ? ',' : '.'); }
+
+namespace {
+
+/// Whether `whole` is plain digits, or digits whose `separator`s stand before groups of three
+/// behind a first group of one to three: "1.234.567" for the point.
+bool grouped_by(std::string_view whole, char separator) {
+    const auto groups = split(whole, std::string_view(&separator, 1));
+    const auto of_three = [](std::string_view group) { return group.size() == 3; };
+    return std::ranges::all_of(groups, is_digits) && groups.front().size() <= 3 &&
+           (groups.size() == 1 || std::all_of(groups.begin() + 1, groups.end(), of_three));
+}
+
+}  // namespace
 
 double mail_amount(std::string_view text) {
     text = trim_left(text);
-    std::size_t end = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    const std::size_t sign = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
     // A separator belongs to the number only when a digit follows, so that a full stop behind
     // the amount decides nothing, also once a text was cut down to its digits: "4,90.".
     const auto separates = [&](std::size_t at) {
         return (text[at] == ',' || text[at] == '.') && at + 1 < text.size() &&
                is_digit(text[at + 1]);
     };
+    std::size_t end = sign;
     while (end < text.size() && (is_digit(text[end]) || separates(end))) {
         ++end;
     }
-    std::string number(text.substr(0, end));
+    const std::string_view number = text.substr(0, end);
     const auto comma = number.rfind(','), point = number.rfind('.');
-    if (comma != std::string::npos && point != std::string::npos) {
-        std::erase(number, comma > point ? '.' : ',');
+    char decimal = '\0', thousands = '\0';
+    if (comma != npos && point != npos) {
+        decimal = comma > point ? ',' : '.';
+        thousands = comma > point ? '.' : ',';
+    } else if (const char one = comma != npos ? ',' : '.'; std::ranges::count(number, one) > 1) {
+        // A number has one decimal separator, so one that occurs twice separates thousands.
+        thousands = one;
+    } else if (point != npos && text.substr(end).starts_with(',')) {
+        // The comma of a whole amount, as in "1.299,-", has no digit behind it.
+        decimal = ',';
+        thousands = '.';
+    } else {
+        return val2(number);
     }
-    // A number has one decimal separator, so one that occurs twice separates thousands.
-    for (const char separator : {',', '.'}) {
-        if (std::ranges::count(number, separator) > 1) {
-            std::erase(number, separator);
-        }
+    const std::size_t decimal_at = decimal == '\0' ? npos : number.rfind(decimal);
+    std::string whole(number.substr(sign, std::min(decimal_at, number.size()) - sign));
+    // Separators that do not group the digits in threes are no thousands separators, and the
+    // number is read as it stands: "4,9019,00" is what is left of "4,90 EUR inkl. 19,00 %".
+    if (!grouped_by(whole, thousands)) {
+        return val2(number);
     }
-    return val2(number);
+    std::erase(whole, thousands);
+    const std::string_view fraction =
+        decimal_at == npos ? std::string_view() : number.substr(decimal_at + 1);
+    return val2(concat(number.substr(0, sign), whole, ",", fraction));
 }
 
 double round2(double number, int nachkommastellen) {

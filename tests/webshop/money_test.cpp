@@ -53,6 +53,8 @@ TEST(Money, OrdersAddUpAsWorkedOutByHand) {
         {"point decimals", {}, {{"VKOSTEN", "1234.50"}}, false, 1234.50, 1258.30},
         {"thousands comma", {}, {{"VKOSTEN", "1,234.50"}}, false, 1234.50, 1258.30},
         {"full stop behind", {}, {{"VKOSTEN", "4,90."}}, false, 4.90, 28.70},
+        {"whole costs", {}, {{"VKOSTEN", "1.234,"}}, false, 1234, 1257.80},
+        {"a rate behind the costs", {}, {{"VKOSTEN", "4,9019,00"}}, false, 4.90, 28.70},
 
         {"gross price kept", {}, {articles("artnrWZ-100#2~1.299,00;")}, false, 0, 2598},
         {"gross price cut", {}, {articles("artnrWZ-100#3~9,99;"), swiss}, true, 0, 25.17},
@@ -74,6 +76,8 @@ TEST(Money, OrdersAddUpAsWorkedOutByHand) {
         {"a part of a unit", {}, {articles("artnrWZ-100#1.5~2,50;")}, false, 0, 3.75},
         {"a thousand pieces", {}, {articles("artnrWZ-100#1.000,00~2,50;")}, false, 0, 2500},
         {"thousands comma price", {}, {articles("artnrWZ-100#2~1,299.00;")}, false, 0, 2598},
+        {"whole price", {}, {articles("artnrWZ-100#2~1.299,;")}, false, 0, 2598},
+        {"a rate behind the price", {}, {articles("artnrWZ-100#2~12,9019,00;")}, false, 0, 25.80},
 
         {"by description", {}, {articles("artnr000000§HANDBUCH der#1;"_1252)}, false, 0, 32.10},
         {"longer number", {}, {articles("artnr0000001§Handbuch#1~2;"_1252)}, false, 0, 2},

@@ -34,7 +34,9 @@ TEST(Numbers, AnAmountFromAMailKeepsItsThousands) {
         {" 4.90", 4.9},          {"4,90.", 4.9},
         {"4.90,", 4.9},          {"12.50 EUR, inkl. MwSt.", 12.5},
         {"1.299", 1.299},        {"", 0},
-        {"EUR 1.234,50", 0},
+        {"EUR 1.234,50", 0},     {"1.299,- EUR", 1299},
+        {"1.299,", 1299},        {"1,234,567", 1234567},
+        {"12,9019,00", 12.9019}, {"4,90,1.234,50", 4.9},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_DOUBLE_EQ(mail_amount(text), value) << text;
