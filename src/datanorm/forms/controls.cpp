@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QtMath>
+#include <algorithm>
 #include <utility>
 
 #include "base/text.h"
@@ -28,33 +29,63 @@ public:
     }
 };
 
-/// The text with its last point made the decimal comma, when one or two digits follow that point
-/// and the text holds no comma. As a thousands separator it would make 125 of 1.25.
-QString with_decimal_comma(QString text) {
-    const qsizetype point = text.lastIndexOf('.');
-    if (point < 0 || text.contains(',')) {
-        return text;
-    }
-    qsizetype digits = 0;
-    while (point + 1 + digits < text.size() && text[point + 1 + digits].isDigit()) {
-        ++digits;
-    }
-    if (digits == 1 || digits == 2) {
-        text[point] = ',';
-    }
-    return text;
+bool all_digits(const QString& text) {
+    return !text.isEmpty() &&
+           std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-/// Reads its text by one rule, whether it was typed or pasted: see `with_decimal_comma`.
+/// Whether the points of `number` stand before groups of three digits behind a first group of one
+/// to three that does not begin with 0, as in "-1.250.000".
+bool grouped_in_threes(QString number) {
+    number = number.trimmed();
+    if (number.startsWith(u'-') || number.startsWith(u'+')) {
+        number.remove(0, 1);
+    }
+    const QStringList groups = number.split(u'.');
+    const auto of_three = [](const QString& group) {
+        return group.size() == 3 && all_digits(group);
+    };
+    return groups.size() > 1 && all_digits(groups.front()) && groups.front().size() <= 3 &&
+           !groups.front().startsWith(u'0') &&
+           std::all_of(groups.begin() + 1, groups.end(), of_three);
+}
+
+/// The text as the box reads it, as long as the given one. Points that group the digits in threes
+/// separate thousands, so 1.250 is 1250. In a text without a comma, the last point is the decimal
+/// comma when it is the only point or the points before it group so: 1.25 is 1,25 and 1.250.5 is
+/// 1.250,5. Any other point makes the text unreadable, where it would pass for a thousands
+/// separator and make 125 of 0.125 or of 1.25.
+QString as_read(QString text) {
+    const qsizetype point = text.lastIndexOf(u'.');
+    const qsizetype comma = text.indexOf(u',');
+    const auto unreadable = [&] { return text.replace(u'.', u','); };
+    if (point < 0 || (comma >= 0 && point > comma)) {
+        return text;
+    }
+    if (comma >= 0) {
+        return grouped_in_threes(text.left(comma)) ? text : unreadable();
+    }
+    if (grouped_in_threes(text)) {
+        return text;
+    }
+    const QString head = text.left(point), tail = text.mid(point + 1).trimmed();
+    if ((!head.contains(u'.') || grouped_in_threes(head)) && (tail.isEmpty() || all_digits(tail))) {
+        text[point] = u',';
+        return text;
+    }
+    return unreadable();
+}
+
+/// Reads its text by one rule, whether it was typed or pasted: see `as_read`.
 class NumberBox final : public QDoubleSpinBox {
 public:
     QValidator::State validate(QString& text, int& position) const override {
-        QString read = with_decimal_comma(text);
+        QString read = as_read(text);
         return QDoubleSpinBox::validate(read, position);
     }
 
     double valueFromText(const QString& text) const override {
-        return QDoubleSpinBox::valueFromText(with_decimal_comma(text));
+        return QDoubleSpinBox::valueFromText(as_read(text));
     }
 };
 

@@ -34,8 +34,10 @@ void display(QPlainTextEdit* box, std::string_view text);
 /// A framed explanation that wraps.
 QLabel* make_explanation(const char* name, std::string_view text);
 
-/// A box for a number with decimal comma and thousands separators. A point that one or two digits
-/// follow in a text without a comma is the decimal comma, whether typed or pasted: 1.25 is 1,25.
+/// A box for a number with decimal comma and thousands separators, which reads a typed text as a
+/// pasted one. Points that group its digits in threes separate thousands: 1.250 is 1250. Otherwise
+/// the last point of a text without a comma is the decimal comma, 1.25 is 1,25, and the box takes
+/// no text with a point of any other kind, such as 0.125.
 QDoubleSpinBox* make_number_box(const char* name, int decimals, double lowest, double highest);
 
 /// A list with fixed columns, of which one row is marked.

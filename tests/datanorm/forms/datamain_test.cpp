@@ -78,6 +78,19 @@ protected:
         }
     }
 
+    /// Puts `text` into the box, typed key by key or pasted over what it held, and leaves it.
+    void enter(QDoubleSpinBox& box, const QString& text, bool pasted) {
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            box.setFocus();
+            box.selectAll();
+            test::press(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            test::type(box, text);
+        }
+        test::press(box, Qt::Key_Tab);
+    }
+
     std::string text(const char* name) {
         return from_qt(control(window, name).property("text").toString()).value();
     }
@@ -296,12 +309,6 @@ TEST_F(ImportWindow, APointBeforeOneOrTwoDigitsIsTheCommaWhetherTypedOrPasted) {
     pick("af3", 0);
     test::type(control(window, "abi2"), "10");
     auto& wert = control<QDoubleSpinBox>(window, "aw3");
-    const auto paste = [&](const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        wert.setFocus();
-        wert.selectAll();
-        test::press(wert, Qt::Key_V, Qt::ControlModifier);
-    };
     const struct {
         QString given;
         double wert;
@@ -313,9 +320,8 @@ TEST_F(ImportWindow, APointBeforeOneOrTwoDigitsIsTheCommaWhetherTypedOrPasted) {
     };
     for (const auto& c : cases) {
         for (const bool pasted : {false, true}) {
-            test::type(wert, "7");
-            pasted ? paste(c.given) : test::type(wert, c.given);
-            test::press(wert, Qt::Key_Tab);
+            enter(wert, "7", false);
+            enter(wert, c.given, pasted);
             const std::string how = concat(pasted ? "pasted " : "typed ", from_qt(c.given).value());
             EXPECT_EQ(import.settings().blocks[list_block].rules[2].wert, c.wert) << how;
             EXPECT_EQ(text("ae3"), c.example) << how;
@@ -365,6 +371,32 @@ TEST_F(ImportWindow, ArticleTextsShowEachLineWhole) {
     EXPECT_THAT(lines_not_shown_whole(kurzt), testing::IsEmpty());
     EXPECT_THAT(lines_not_shown_whole(langt), testing::IsEmpty());
     screenshot("artikel-texte");
+}
+
+TEST_F(ImportWindow, APointThatGroupsNoThousandsIsNeverTakenForOne) {
+    choose_supplier(0);
+    open_tab(preiszuordnung);
+    pick("ar3", 3);
+    pick("af3", 0);
+    auto& wert = control<QDoubleSpinBox>(window, "aw3");
+    // Typing stops at the key that makes the number unreadable, and such a paste is refused.
+    const struct {
+        QString given;
+        double typed, pasted;
+    } cases[] = {
+        {".5", 0.5, 0.5},   {"0.125", 0.12, 7},     {"1.25.", 1.25, 7},
+        {"12.5.", 12.5, 7}, {"1.2345,00", 1234, 7}, {"12.345.", 12345, 12345},
+    };
+    for (const auto& c : cases) {
+        for (const bool pasted : {false, true}) {
+            enter(wert, "7", false);
+            enter(wert, c.given, pasted);
+            const std::string how = concat(pasted ? "pasted " : "typed ", from_qt(c.given).value());
+            EXPECT_DOUBLE_EQ(import.settings().blocks[list_block].rules[2].wert,
+                             pasted ? c.pasted : c.typed)
+                << how;
+        }
+    }
 }
 
 TEST_F(ImportWindow, HeaderAndProgressWindowsShowWhatTheyAreGiven) {
