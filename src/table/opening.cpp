@@ -90,6 +90,7 @@ void put_empty_table(const Path& path, const Structure& structure, std::optional
                            replaces ? Creation::if_missing : Creation::anew);
         if (memos->size() < no_memos.size()) {
             memos->write(0, no_memos);
+            memos->flush();
         }
         if (!replaces) {
             memos.reset();
