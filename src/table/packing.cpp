@@ -83,6 +83,8 @@ void DataFile::clear() {
     ++changes_;
     known_count_ = 0;
     writable_file().write(TableHeader::stamp_offset, header_stamp(0));
+    // A header that counts records which a power cut has already cut off would damage the table.
+    writable_file().flush();
     drop_surplus();
     if (memos_) {
         writable_file().flush();
