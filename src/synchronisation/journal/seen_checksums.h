@@ -16,7 +16,7 @@ namespace zodovez::synchronisation {
 /// another program rewrites in its old place is seen by the next run.
 class SeenChecksums {
     struct Seen {
-        std::uint32_t bytes_sum = 0;
+        std::uint64_t bytes_sum = 0;
         std::string checksum;  ///< empty while none is known
     };
 
