@@ -15,12 +15,13 @@ double val2(std::string_view text) { return leading_number(text, contains(text, 
 namespace {
 
 /// Whether `whole` is plain digits, or digits whose `separator`s stand before groups of three
-/// behind a first group of one to three: "1.234.567" for the point.
+/// behind a first group of one to three that does not begin with 0: "1.234.567" for the point.
 bool grouped_by(std::string_view whole, char separator) {
     const auto groups = split(whole, std::string_view(&separator, 1));
     const auto of_three = [](std::string_view group) { return group.size() == 3; };
-    return std::ranges::all_of(groups, is_digits) && groups.front().size() <= 3 &&
-           (groups.size() == 1 || std::all_of(groups.begin() + 1, groups.end(), of_three));
+    return std::ranges::all_of(groups, is_digits) &&
+           (groups.size() == 1 || (groups.front().size() <= 3 && !groups.front().starts_with('0') &&
+                                   std::all_of(groups.begin() + 1, groups.end(), of_three)));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(Numbers, AnAmountFromAMailKeepsItsThousands) {
         {"EUR 1.234,50", 0},     {"1.299,- EUR", 1299},
         {"1.299,", 1299},        {"1,234,567", 1234567},
         {"12,9019,00", 12.9019}, {"4,90,1.234,50", 4.9},
+        {"0.125,", 0.125},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_DOUBLE_EQ(mail_amount(text), value) << text;
