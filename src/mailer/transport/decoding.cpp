@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vmime/vmime.hpp>
 
 #include "base/error.h"
@@ -88,14 +89,54 @@ private:
     std::shared_ptr<vmime::parameterizedHeaderField> field_;
 };
 
+/// A body with anything beyond the alphabet, its padding and line ends is no base64, and would
+/// decode into bytes that nobody sent.
+bool is_base64(std::string_view body) {
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n";
+    return body.find_first_not_of(alphabet) == std::string_view::npos;
+}
+
+bool is_hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+/// Quoted-printable with CR LF line ends, in which an "=" that begins neither an encoded byte nor
+/// a soft line break stands for itself, as the sender most likely meant; the decoder would make
+/// a byte of whatever follows it.
+std::string quoted_printable_as_sent(std::string_view body) {
+    const std::string text = with_crlf(body);
+    std::string mended;
+    mended.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        mended += text[at];
+        if (text[at] != '=') {
+            continue;
+        }
+        const std::string_view rest = std::string_view(text).substr(at + 1);
+        const std::string_view padded = rest.substr(0, rest.find_first_not_of(" \t"));
+        const bool encodes_byte =
+            rest.size() >= 2 && is_hex_digit(rest[0]) && is_hex_digit(rest[1]);
+        const bool breaks_softly =
+            padded.size() == rest.size() || rest.substr(padded.size()).starts_with(crlf);
+        if (!encodes_byte && !breaks_softly) {
+            mended += "3D";
+        }
+    }
+    return mended;
+}
+
+/// The body as its transfer encoding gives it; a body that is not in the encoding that it names
+/// stays as it came, so that nothing of it is lost.
 std::string decoded_body(const MimeEntity& entity) {
     const std::string encoding =
         lower(trim(before(entity.field("Content-Transfer-Encoding"), "(")));
-    if (encoding != "base64" && encoding != "quoted-printable") {
+    const bool is_encoded =
+        encoding == "quoted-printable" || (encoding == "base64" && is_base64(entity.body()));
+    if (!is_encoded) {
         return std::string(entity.body());
     }
     // The decoder knows a soft line break only before CR LF or LF.
-    std::string body = encoding == "base64" ? std::string(entity.body()) : with_crlf(entity.body());
+    std::string body =
+        encoding == "base64" ? std::string(entity.body()) : quoted_printable_as_sent(entity.body());
     std::string bytes;
     vmime::utility::inputStreamStringAdapter in(body);
     vmime::utility::outputStreamStringAdapter out(bytes);
@@ -142,8 +183,10 @@ private:
         if (is_text && disposition.value() != "attachment" && (name.empty() || opens_mail)) {
             add_text(is_html ? html_ : plain_,
                      from_charset(decoded_body(entity), type.parameter("charset").getBuffer()));
-        } else if (attachments_.size() < most_attachments) {
-            attachments_.push_back({attachment_name(name, type.value()), decoded_body(entity)});
+        } else if (std::string bytes = decoded_body(entity);
+                   attachments_.size() < most_attachments && !(name.empty() && bytes.empty())) {
+            // A part without name and content carries no file.
+            attachments_.push_back({attachment_name(name, type.value()), std::move(bytes)});
         }
     }
 

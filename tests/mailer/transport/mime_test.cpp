@@ -69,6 +69,39 @@ TEST(Decoding, EveryAttachmentGetsANameWithoutFolder) {
                             Attachment{"ANLAGE3.EML", "3"}));
 }
 
+TEST(Decoding, BodyThatIsNotInItsEncodingArrivesAsItCame) {
+    const struct {
+        std::string_view part, text;
+        std::vector<Attachment> files;
+    } cases[] = {
+        {"Content-Transfer-Encoding: base64\n\nPreis: 5,50 EUR!\nGruss",
+         "Preis: 5,50 EUR!\r\nGruss",
+         {}},
+        {"Content-Type: application/pdf; name=A.PDF\nContent-Transfer-Encoding: base64\n\n%PDF-1.4 #",
+         "",
+         {{"A.PDF", "%PDF-1.4 #"}}},
+        {"Content-Transfer-Encoding: base64\n\nSGFs\r\nbG8=\n", "Hallo", {}},
+        {"Content-Transfer-Encoding: quoted-printable\n\n5=ZZ, 100=% und a=3D=3d=\rb=",
+         "5=ZZ, 100=% und a==b",
+         {}},
+        {"Content-Transfer-Encoding: quoted-printable\n\nEnde =", "Ende ", {}},
+    };
+    for (const auto& c : cases) {
+        const auto mail = decode_mail(multipart("b", {std::string(c.part)}));
+        EXPECT_EQ(mail.message, c.text) << c.part;
+        EXPECT_EQ(unpack_attachments(mail.files), c.files) << c.part;
+    }
+}
+
+TEST(Decoding, PartWithNeitherNameNorContentCarriesNoFile) {
+    const auto mail = decode_mail(multipart(
+        "b", {"\ntext", "Content-Type: application/octet-stream\n", "\n",
+              "Content-Type: image/png; name=LEER.PNG\n", "Content-Type: image/png\n\n0"}));
+    EXPECT_EQ(mail.message, "text");
+    EXPECT_THAT(unpack_attachments(mail.files),
+                ElementsAre(Attachment{"LEER.PNG", ""}, Attachment{"ANLAGE2.DAT", "0"}));
+}
+
 TEST(Decoding, EveryKindOfLineEndIsReadAlike) {
     const std::string mail = concat(
         "From: Hans <real@x.de>\nSubject: Gruss\n aus Koeln\nContent-Type: multipart/mixed;\n",
