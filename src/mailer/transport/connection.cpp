@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "base/text.h"
 #include "mailer/transport/transport.h"
@@ -143,14 +144,16 @@ struct Connection::State {
 
     void perform() {
         details.front() = '\0';
+        if (std::exchange(tls_port_unprobed, false) && !begins_with_tls() &&
+            speaks_tls_at_once(url)) {
+            throw_tls_expected();
+        }
         const CURLcode code = curl_easy_perform(handle.get());
         if (code == CURLE_OK) {
             return;
         }
         if (waits_for_tls(code)) {
-            throw Error(ErrorNumber::mail_failed,
-                        concat(cause_of(CURLE_SSL_CONNECT_ERROR), " (", url,
-                               ": Der Server erwartet TLS von Anfang an)."));
+            throw_tls_expected();
         }
         // What a server says about a failed login may repeat the password in some encoding.
         const bool quotable = code != CURLE_LOGIN_DENIED && !exchange.last_complaint.empty();
@@ -168,13 +171,23 @@ struct Connection::State {
     bool waits_for_tls(CURLcode code) {
         curl_off_t connected = 0;
         curl_easy_getinfo(handle.get(), CURLINFO_CONNECT_TIME_T, &connected);
-        const bool begins_with_tls = before(url, "://").ends_with('s');
-        return !begins_with_tls && connected > 0 && !exchange.server_spoke && is_silence(code) &&
+        return !begins_with_tls() && connected > 0 && !exchange.server_spoke && is_silence(code) &&
                speaks_tls_at_once(url);
+    }
+
+    bool begins_with_tls() const { return before(url, "://").ends_with('s'); }
+
+    [[noreturn]] void throw_tls_expected() const {
+        throw Error(ErrorNumber::mail_failed, concat(cause_of(CURLE_SSL_CONNECT_ERROR), " (", url,
+                                                     ": Der Server erwartet TLS von Anfang an)."));
     }
 
     std::string url;
     std::string password;
+    /// On the ports of TLS from the start, a server that speaks plain text is the rare one, so the
+    /// handshake is tried before STARTTLS would wait in vain for a greeting. Elsewhere a server
+    /// may keep silent on purpose before its greeting and would take early bytes for a spammer's.
+    bool tls_port_unprobed = false;
     Exchange exchange{};
     std::array<char, CURL_ERROR_SIZE> details{};
     /// Comes last, because saying goodbye to the server still calls back.
@@ -182,7 +195,7 @@ struct Connection::State {
 };
 
 Connection::Connection(ServerAddress server, const Account& account)
-    : state_(new State{std::move(server.url), to_utf8(account.kennwort)}) {
+    : state_(new State{server.url, to_utf8(account.kennwort), on_tls_port(server)}) {
     State& state = *state_;
     state.set(CURLOPT_URL, state.url.c_str());
     state.set(CURLOPT_PROXY, "");

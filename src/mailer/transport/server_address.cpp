@@ -67,4 +67,11 @@ ServerAddress parse_server(std::string_view setting, Protocol protocol) {
             begins_with_tls || !(says_plain || is_loopback(host))};
 }
 
+bool on_tls_port(const ServerAddress& address) {
+    std::string_view port = address.url;
+    port = port.substr(port.rfind(':') + 1);
+    const auto number = parse_digits(before(port, "/"));
+    return number == smtp.tls_port || number == pop3.tls_port;
+}
+
 }  // namespace zodovez::mailer

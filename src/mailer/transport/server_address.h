@@ -19,4 +19,8 @@ struct ServerAddress {
 /// `bad_input` for anything else.
 ServerAddress parse_server(std::string_view setting, Protocol protocol);
 
+/// Whether the address names a port on which mail servers begin with TLS by convention, whatever
+/// its scheme says.
+bool on_tls_port(const ServerAddress& address);
+
 }  // namespace zodovez::mailer

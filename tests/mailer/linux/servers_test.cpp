@@ -100,6 +100,44 @@ TEST_F(RealServers, StarttlsAtAPortThatBeginsWithTlsIsLoggedAsTheMixUp) {
     EXPECT_THAT(log, Not(HasSubstr("antwortet nicht")));
 }
 
+TEST_F(RealServers, StarttlsAtTheUsualPortsOfTlsIsTheMixUpAtOnce) {
+    const std::string address = servers.at_tls_ports();
+    if (address.empty()) {
+        GTEST_SKIP() << "ports 465 and 995 cannot be had";
+    }
+    account.smtphost = concat("smtp://", address, ":465");
+    account.pop3 = concat("pop3://", address, ":995");
+    test::add_account(context, account);
+    const std::string log = fail_without_loss();
+    const auto mix_up = [&](std::string_view url) {
+        return concat("Eine verschlüsselte Verbindung kam nicht zustande ("_1252, url,
+                      "/: Der Server erwartet TLS von Anfang an).");
+    };
+    EXPECT_THAT(log, HasSubstr(mix_up(account.smtphost)));
+    EXPECT_THAT(log, HasSubstr(mix_up(account.pop3)));
+    // The handshake alone, and no connection that waits for a greeting first.
+    EXPECT_EQ(servers.connections("smtps"), 1U);
+    EXPECT_EQ(servers.connections("pop3s"), 1U);
+}
+
+TEST_F(RealServers, PlainServerAtTheUsualPortsOfTlsIsStillAskedForStarttls) {
+    const std::string address = servers.at_tls_ports(true);
+    if (address.empty()) {
+        GTEST_SKIP() << "ports 465 and 995 cannot be had";
+    }
+    account.smtphost = concat("smtp://", address, ":465");
+    account.pop3 = concat("pop3://", address, ":995");
+    test::add_account(context, account);
+    // The certificate names another host, so the refusal shows that STARTTLS was spoken.
+    const std::string log = fail_without_loss();
+    EXPECT_THAT(log, HasSubstr("Senden an b@x.de: Das Zertifikat"));
+    EXPECT_THAT(log, HasSubstr("Abruf: Das Zertifikat"));
+    EXPECT_THAT(log, Not(HasSubstr("erwartet TLS")));
+    // The handshake tried first costs each server one connection.
+    EXPECT_EQ(servers.connections("smtp"), 2U);
+    EXPECT_EQ(servers.connections("pop3"), 2U);
+}
+
 TEST_F(RealServers, RefusedRecipientStopsNoOtherMail) {
     for (int i = 0; i < 4; ++i) {
         queue({"A", "refused@x.de", "a@x.de", "refused"});

@@ -55,6 +55,10 @@ std::string MailServers::host(std::string_view service) const {
     return "localhost:" + setting(service);
 }
 
+std::string MailServers::at_tls_ports(bool plain) const {
+    return platform::read_file_if_present(control_ / (plain ? "plain-at-tls-ports" : "tls-ports"));
+}
+
 platform::Command MailServers::trusting(platform::Command command) const {
     command.environment["SSL_CERT_FILE"] = setting("certificate");
     return command;

@@ -22,6 +22,9 @@ public:
     mailer::Account account(std::string_view name, std::string_view address) const;
     /// "localhost:port" of "smtp" (STARTTLS), "smtps", "pop3" (STARTTLS) or "pop3s".
     std::string host(std::string_view service) const;
+    /// A loopback address at which "smtps" also listens on port 465 and "pop3s" on 995, or with
+    /// `plain` "smtp" and "pop3"; empty where those ports cannot be had.
+    std::string at_tls_ports(bool plain = false) const;
 
     /// The command, with the servers' certificate as the one that it and its children trust.
     platform::Command trusting(platform::Command command) const;

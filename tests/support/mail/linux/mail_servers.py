@@ -12,6 +12,7 @@ import logging
 import mailbox
 import os
 import pwd
+import random
 import socket
 import ssl
 import subprocess
@@ -179,6 +180,25 @@ def smtp_session(service, mailboxes, starttls):
     return session
 
 
+async def serve_on_tls_ports(name, smtp, pop3, smtp_tls=None):
+    """Two services once more on the usual ports of TLS, 465 and 995, at a loopback address of
+    their own, so that tests running at the same time do not meet there."""
+    loop = asyncio.get_running_loop()
+    for _ in range(20):
+        address = "127.{}.{}.{}".format(*random.sample(range(1, 255), 3))
+        try:
+            first = await loop.create_server(smtp, address, 465, ssl=smtp_tls)
+        except OSError:
+            continue
+        try:
+            await asyncio.start_server(pop3, address, 995)
+        except OSError:
+            first.close()
+            continue
+        Path(name).write_text(address)
+        return
+
+
 async def serve(home, tls, dovecot_ports):
     parent, loop, mailboxes = os.getppid(), asyncio.get_running_loop(), home / "mail"
     servers = {
@@ -189,6 +209,11 @@ async def serve(home, tls, dovecot_ports):
         servers[service] = await asyncio.start_server(pop3_relay(service, port, mailboxes), "127.0.0.1", 0)
     for service, server in servers.items():
         Path(service).write_text(str(server.sockets[0].getsockname()[1]))
+    if IS_ROOT:
+        await serve_on_tls_ports("tls-ports", smtp_session("smtps", mailboxes, None),
+                                 pop3_relay("pop3s", dovecot_ports["pop3s"], mailboxes), tls)
+        await serve_on_tls_ports("plain-at-tls-ports", smtp_session("smtp", mailboxes, tls),
+                                 pop3_relay("pop3", dovecot_ports["pop3"], mailboxes))
     Path("certificate").write_text(str(home / "certificate.pem"))
     Path("mailboxes").write_text(str(mailboxes))
     Path("ready").touch()
