@@ -88,11 +88,13 @@ std::vector<KeyChange> Indexes::keys_for_append(std::span<const Record> sources,
     }
     const std::size_t length = data_->structure().record_length();
     changes.reserve(staged.size() / length * orders_.size());
+    // A key may read a memo, which is still where the source has it.
+    const bool reads_memos = std::ranges::any_of(
+        orders_, [](const auto& order) { return order->keys().may_read_memos(); });
     Record record(data_->structure());
     for (RecordNumber ordinal = 0; ordinal < staged.size() / length; ++ordinal) {
         const std::string_view bytes = staged.substr(ordinal * length, length);
-        // A key may read a memo, which is still where the source has it.
-        if (data_->structure().has_memos()) {
+        if (reads_memos) {
             record = data_->staged_record(sources[ordinal], bytes);
         } else {
             data_->load(record, 0, bytes);

@@ -27,6 +27,9 @@ public:
 
     /// Nothing when the tag's filter leaves the record out.
     std::optional<std::string> key_of(const Record& record) const;
+    bool may_read_memos() const {
+        return key_.may_read_memos() || (filter_ && filter_->may_read_memos());
+    }
     /// False when the tag is sure to hold the same for both.
     bool may_differ(const Record& a, const Record& b) const;
     /// The bytes that the sought keys begin with. Nothing when no key can match.

@@ -103,6 +103,10 @@ expression::Shape RecordFormula::shape() const {
     return expression_ ? expression_->shape() : expression::Shape{};
 }
 
+bool RecordFormula::may_read_memos() const {
+    return opaque_ || std::ranges::any_of(fields_, &Field::is_memo);
+}
+
 bool RecordFormula::reads_null(const Record& record) const {
     return std::ranges::any_of(fields_, [&](const Field* field) { return record.is_null(*field); });
 }

@@ -25,6 +25,8 @@ public:
     /// evaluated.
     expression::Shape shape() const;
 
+    /// Whether it may read a memo, or anything.
+    bool may_read_memos() const;
     /// The field that is the whole expression, or null.
     const Field* sole_field() const { return sole_field_; }
     bool reads_null(const Record& record) const;

@@ -141,6 +141,19 @@ TEST_F(Tables, ATagIsJudgedByWhatItsExpressionCanGiveAndEachRecordByItsOwnKey) {
     EXPECT_THAT(table.check_indexes(), IsEmpty());
 }
 
+TEST_F(Tables, AKeyThatReadsAMemoIsMadeOfTheTextThatIsStored) {
+    create_parts(path_, false).add_tag({"MEMO", "LEFT(NR+'',5)"});
+    patch(folder_ / "PARTS.CDX", "LEFT(NR+'',5)", "LEFT(NOTIZ,5)");
+    Table table = Table::open(path_, Access::shared);
+    Table other = create_parts(folder_ / "OTHER.DBF", false);
+    other.append(part(other, "9", 0, "Anderswo"));
+    table.append(part(table, "1", 0, "Hallo Welt"));
+    table.append_all(std::vector{table.read(1), other.read(1)});
+    table.update(1, [](Record& record) { record.set_text("NOTIZ", "Neu"); });
+    EXPECT_EQ(positions_of(table.records(*table.find_tag("MEMO"))), (Positions{3, 2, 1}));
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
 TEST_F(Tables, ATableOfNoFieldsIsReadAndWrittenAsSuch) {
     std::string header(32, '\0');
     header[0] = '\x03';
