@@ -35,10 +35,11 @@ void Trace::withdraw() {
 }
 
 void Trace::arm(RecordNumber flushed_records) {
-    File& trace = file();
-    if (state_of(trace) == State::unflushed && armed_) {
+    // While this writer waits, nobody takes the word back.
+    if (armed_) {
         return;
     }
+    File& trace = file();
     // A mark of a writer that died says more, and stays.
     if (state_of(trace) == State::at_rest) {
         trace.write(0, fmt::format("{}{:0{}}", static_cast<char>(State::unflushed), flushed_records,
@@ -58,12 +59,15 @@ void Trace::arm(RecordNumber flushed_records) {
 }
 
 void Trace::disarm() {
-    // An empty file is at rest too, and getting there needs no room on a full disk.
-    if (file_ && state_of(*file_) == State::unflushed) {
-        file_->truncate(0);
-    }
     waiting_.reset();
     armed_ = false;
+    // Others who still wait have written after the flushes, or will, so the word stays for them.
+    if (file_ && state_of(*file_) == State::unflushed &&
+        file_->try_lock(waiting_byte, LockKind::exclusive)) {
+        // An empty file is at rest too, and getting there needs no room on a full disk.
+        file_->truncate(0);
+        file_->unlock(waiting_byte);
+    }
 }
 
 std::optional<RecordNumber> Trace::left_unflushed() {

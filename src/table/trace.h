@@ -14,10 +14,10 @@ namespace zodovez::storage {
 ///
 /// A power cut keeps only what was flushed, and of the rest any part. So before the first write
 /// since the last flush, the file is made to say, on the disk, that writes are waiting for a flush,
-/// with the count of records that were flushed; and it says so until the next flush. Each writer
-/// that waits holds a byte lock on it, which the system drops when its process ends. The next
-/// opener who finds that state and no such lock knows that the tags and the records behind that
-/// count may not agree.
+/// with the count of records that were flushed; and it says so until a flush after which nobody
+/// waits any more. Each writer that waits holds a byte lock on it, which the system drops when its
+/// process ends. The next opener who finds that state and no such lock knows that the tags and the
+/// records behind that count may not agree.
 class Trace {
 public:
     explicit Trace(const Path& index);

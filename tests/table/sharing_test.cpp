@@ -166,6 +166,20 @@ TEST_F(SharedTable, TheTraceOfLivingWritersIsNoDamageAndGoesWithTheLast) {
     EXPECT_THAT(names_in(folder_.path()), ElementsAre("PARTS.CDX", "PARTS.DBF", "PARTS.FPT"));
 }
 
+TEST_F(SharedTable, AFlushLeavesTheWordOfUnflushedWritesToThoseWhoStillWait) {
+    create();
+    Table first = open();
+    Table second = open();
+    first.append(part(first, "3"));
+    second.append(part(second, "4"));
+    first.flush();
+    second.append(part(second, "5"));
+    // A power cut now would leave the next opener to check the tags.
+    EXPECT_EQ(platform::read_file(trace_).substr(0, 1), "3");
+    second.flush();
+    EXPECT_EQ(platform::read_file(trace_), "");
+}
+
 TEST_F(SharedTable, AfterADeadWriterNothingIsWrittenUntilTheTagsCanBeRebuilt) {
     create();
     {
