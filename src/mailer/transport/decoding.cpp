@@ -100,8 +100,9 @@ bool is_base64(std::string_view body) {
 bool is_hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 /// Quoted-printable with CR LF line ends, in which an "=" that begins neither an encoded byte nor
-/// a soft line break stands for itself, as the sender most likely meant; the decoder would make
-/// a byte of whatever follows it.
+/// a soft line break stands for itself, as the sender most likely meant, and blanks that the way
+/// has put between a soft line break's "=" and its line end are gone; the decoder would make a
+/// byte of whatever follows an "=".
 std::string quoted_printable_as_sent(std::string_view body) {
     const std::string text = with_crlf(body);
     std::string mended;
@@ -117,7 +118,9 @@ std::string quoted_printable_as_sent(std::string_view body) {
             rest.size() >= 2 && is_hex_digit(rest[0]) && is_hex_digit(rest[1]);
         const bool breaks_softly =
             padded.size() == rest.size() || rest.substr(padded.size()).starts_with(crlf);
-        if (!encodes_byte && !breaks_softly) {
+        if (breaks_softly) {
+            at += padded.size();
+        } else if (!encodes_byte) {
             mended += "3D";
         }
     }

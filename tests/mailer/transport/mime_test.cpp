@@ -85,6 +85,9 @@ TEST(Decoding, BodyThatIsNotInItsEncodingArrivesAsItCame) {
          "5=ZZ, 100=% und a==b",
          {}},
         {"Content-Transfer-Encoding: quoted-printable\n\nEnde =", "Ende ", {}},
+        {"Content-Transfer-Encoding: quoted-printable\n\nweich= \numbrochen=\t \r\nEnde= ",
+         "weichumbrochenEnde",
+         {}},
     };
     for (const auto& c : cases) {
         const auto mail = decode_mail(multipart("b", {std::string(c.part)}));
