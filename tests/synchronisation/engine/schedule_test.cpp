@@ -88,10 +88,10 @@ const Scenario scenarios[] = {
 INSTANTIATE_TEST_SUITE_P(Exchange, Scenarios, testing::ValuesIn(scenarios),
                          [](const auto& scenario) { return std::string(scenario.param.name); });
 
-/// The seeds that the schedule runs: a sample, unless ZODOVEZ_SEEDS asks for more.
-unsigned seed_count() {
-    const char* asked = std::getenv("ZODOVEZ_SEEDS");
-    return asked == nullptr ? 12U : static_cast<unsigned>(std::max(1L, std::atol(asked)));
+/// A number from the environment, or `otherwise`.
+unsigned asked_for(const char* variable, unsigned otherwise) {
+    const char* asked = std::getenv(variable);
+    return asked == nullptr ? otherwise : static_cast<unsigned>(std::max(1L, std::atol(asked)));
 }
 
 /// Edits, runs, mail faults, clocks that jump and counts of numbers that change, in a random
@@ -127,9 +127,15 @@ protected:
 
     /// Lowering one station's count and raising another's hands the freed numbers across.
     void change_counts() {
-        for (int changes = below(3); changes >= 0; --changes) {
-            network.configure(any_station(),
-                              [&](Record& row) { row.set_number("HD001_ANZ", below(6)); });
+        const char lowered = any_station();
+        const char raised = network.stations()[(network.stations().find(lowered) + 1 +
+                                                static_cast<std::size_t>(below(2))) %
+                                               network.stations().size()];
+        const int lower = below(6);
+        const int higher = lower + below(6 - lower) + 1;
+        for (const auto& [station, count] :
+             {std::pair{lowered, lower}, std::pair{raised, higher}}) {
+            network.configure(station, [&](Record& row) { row.set_number("HD001_ANZ", count); });
         }
     }
 
@@ -139,7 +145,7 @@ protected:
         using std::chrono::minutes;
         const std::chrono::milliseconds jumps[] = {minutes(7), hours(3), hours(24) + minutes(6),
                                                    hours(24 * 9)};
-        auto& offset = network.clock_offsets["HABC"[below(4)]];
+        auto& offset = network.clock_offsets[below(3) == 0 ? 'H' : any_station()];
         const auto jump = jumps[below(4)];
         offset = below(4) == 0 ? std::chrono::milliseconds{} : offset + (below(2) ? jump : -jump);
     }
@@ -158,7 +164,7 @@ protected:
             jump_clock();
         } else {
             disturb_mail(name);
-            if (below(4) == 0) {
+            if (below(5) < 2) {
                 network.deliver_late(name);
             }
             network.resend = below(10) != 0;
@@ -258,7 +264,11 @@ TEST_P(RandomSchedule, EndsInStepAndNeverSharesOrLosesANumber) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedule, testing::Range(1U, 1U + seed_count()));
+// A sample, unless ZODOVEZ_SEEDS asks for more, from ZODOVEZ_FIRST_SEED on.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSchedule,
+                         testing::Range(asked_for("ZODOVEZ_FIRST_SEED", 1),
+                                        asked_for("ZODOVEZ_FIRST_SEED", 1) +
+                                            asked_for("ZODOVEZ_SEEDS", 12)));
 
 }  // namespace
 }  // namespace zodovez::synchronisation
