@@ -35,17 +35,28 @@ bool begins_header(std::string_view line) {
     return line.empty() || is_mailbox_separator(line) || is_field(line);
 }
 
+bool names_content(std::string_view header) {
+    for (std::string_view rest = header; !rest.empty();) {
+        const auto line = take_line(rest);
+        if (is_field(line) && equal_ignoring_case(line.substr(0, 8), "content-")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // Some senders leave out the empty line after a header, so the header ends at the first line that
 // neither is a field nor continues one, and that line is the first of the body.
-MimeEntity::MimeEntity(std::string_view text) : body_(text) {
+MimeEntity::MimeEntity(std::string_view text, Kind kind) : body_(text) {
     std::string_view rest = text;
     const auto first = take_line(rest);
     if (!begins_header(first)) {
         return;
     }
     body_ = rest;
+    bool ends_empty = first.empty();
     for (std::string_view line = first; !line.empty() && !body_.empty();) {
         std::string_view ahead = body_;
         line = take_line(ahead);
@@ -53,9 +64,16 @@ MimeEntity::MimeEntity(std::string_view text) : body_(text) {
             !is_mailbox_separator(line)) {
             break;
         }
+        ends_empty = line.empty();
         body_ = ahead;
     }
     header_ = text.substr(0, text.size() - body_.size());
+    // A part that begins with its text at once may begin with a line such as "Hinweis: ...". Only
+    // a field of its content makes a part's header, and the header ends with an empty line.
+    if (kind == Kind::part && !ends_empty && !names_content(header_)) {
+        header_ = {};
+        body_ = text;
+    }
 }
 
 std::string MimeEntity::field(std::string_view name) const {
@@ -90,7 +108,7 @@ std::vector<MimeEntity> MimeEntity::parts(std::string_view boundary) const {
         }
         if (from_part_on) {
             found.emplace_back(
-                without_line_end(from_part_on->substr(0, from_part_on->size() - left)));
+                without_line_end(from_part_on->substr(0, from_part_on->size() - left)), Kind::part);
         }
         if (is_last) {
             return found;
@@ -101,7 +119,7 @@ std::vector<MimeEntity> MimeEntity::parts(std::string_view boundary) const {
         from_part_on = rest;
     }
     if (from_part_on) {
-        found.emplace_back(*from_part_on);
+        found.emplace_back(*from_part_on, Kind::part);
     }
     return found;
 }

@@ -13,7 +13,10 @@ namespace zodovez::mailer {
 /// name server about an address that has no domain.
 class MimeEntity {
 public:
-    explicit MimeEntity(std::string_view text);
+    /// A part's header needs a field of its content, or else the empty line that ends it; without
+    /// either, the part is all text.
+    enum class Kind { mail, part };
+    explicit MimeEntity(std::string_view text, Kind kind = Kind::mail);
 
     /// The first field of that name, unfolded and cut to a sane length; empty when there is none.
     std::string field(std::string_view name) const;

@@ -135,7 +135,9 @@ TEST(Decoding, HeaderEndsAtTheFirstLineThatIsNoField) {
          "", "Hallo"},
         {"Content-Type: text/plain\nHallo: Welt\nund mehr\n", "und mehr\r\n", ""},
         {"Content-Type: text/plain\nGruss aus Koeln\n\nHans", "Gruss aus Koeln\r\n\r\nHans", ""},
-        {"Gruss: aus Koeln", "", ""},
+        {"Gruss: aus Koeln", "Gruss: aus Koeln", ""},
+        {"Hinweis: Lieferung morgen\n Gruss", "Hinweis: Lieferung morgen\r\n Gruss", ""},
+        {"X-Notiz: intern\n\nText", "Text", ""},
     };
     for (const auto& c : cases) {
         const auto mail = decode_mail(multipart("b", {std::string(c.part)}));
