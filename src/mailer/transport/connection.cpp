@@ -144,8 +144,10 @@ struct Connection::State {
 
     void perform() {
         details.front() = '\0';
-        if (std::exchange(tls_port_unprobed, false) && !begins_with_tls() &&
-            speaks_tls_at_once(url)) {
+        if (std::exchange(tls_port_unprobed, false) && !begins_with_tls()) {
+            expects_tls = speaks_tls_at_once(url);
+        }
+        if (expects_tls) {
             throw_tls_expected();
         }
         const CURLcode code = curl_easy_perform(handle.get());
@@ -153,6 +155,7 @@ struct Connection::State {
             return;
         }
         if (waits_for_tls(code)) {
+            expects_tls = true;
             throw_tls_expected();
         }
         // What a server says about a failed login may repeat the password in some encoding.
@@ -188,6 +191,8 @@ struct Connection::State {
     /// handshake is tried before STARTTLS would wait in vain for a greeting. Elsewhere a server
     /// may keep silent on purpose before its greeting and would take early bytes for a spammer's.
     bool tls_port_unprobed = false;
+    /// Once known, so that the next mail does not wait for the greeting again.
+    bool expects_tls = false;
     Exchange exchange{};
     std::array<char, CURL_ERROR_SIZE> details{};
     /// Comes last, because saying goodbye to the server still calls back.

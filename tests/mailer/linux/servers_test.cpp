@@ -108,14 +108,23 @@ TEST_F(RealServers, StarttlsAtTheUsualPortsOfTlsIsTheMixUpAtOnce) {
     account.smtphost = concat("smtp://", address, ":465");
     account.pop3 = concat("pop3://", address, ":995");
     test::add_account(context, account);
-    const std::string log = fail_without_loss();
-    const auto mix_up = [&](std::string_view url) {
-        return concat("Eine verschlüsselte Verbindung kam nicht zustande ("_1252, url,
+    servers.deliver("a@x.de", "Subject: in\n\n");
+    queue({"A", "b@x.de", "", "out"});
+    queue({"A", "c@x.de", "", "out2"});
+
+    EXPECT_THAT(exchange(), IsEmpty());
+
+    EXPECT_THAT(unsent(), testing::UnorderedElementsAre("out", "out2"));
+    EXPECT_EQ(servers.waiting_for("a@x.de"), 1U);
+    const std::string log = text_of("MAILER.LOG");
+    const auto mix_up = [&](std::string_view doing, std::string_view url) {
+        return concat(doing, ": Eine verschlüsselte Verbindung kam nicht zustande ("_1252, url,
                       "/: Der Server erwartet TLS von Anfang an).");
     };
-    EXPECT_THAT(log, HasSubstr(mix_up(account.smtphost)));
-    EXPECT_THAT(log, HasSubstr(mix_up(account.pop3)));
-    // The handshake alone, and no connection that waits for a greeting first.
+    EXPECT_THAT(log, HasSubstr(mix_up("Senden an b@x.de", account.smtphost)));
+    EXPECT_THAT(log, HasSubstr(mix_up("Senden an c@x.de", account.smtphost)));
+    EXPECT_THAT(log, HasSubstr(mix_up("Abruf", account.pop3)));
+    // One handshake each, and no connection that waits for a greeting.
     EXPECT_EQ(servers.connections("smtps"), 1U);
     EXPECT_EQ(servers.connections("pop3s"), 1U);
 }
