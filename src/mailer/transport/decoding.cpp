@@ -19,6 +19,17 @@ namespace {
 constexpr int deepest_nesting = 30;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+/// The bytes of base64, its padding and line ends, by byte: a search in the alphabet for each
+/// byte would take seconds for a large mail.
+constexpr auto in_base64 = [] {
+    std::array<bool, 256> in{};
+    for (const char c : std::string_view(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n")) {
+        in[static_cast<unsigned char>(c)] = true;
+    }
+    return in;
+}();
+
 std::string from_utf8_text(std::string_view bytes) {
     return from_utf8(bytes.starts_with(byte_order_mark) ? after(bytes, byte_order_mark) : bytes);
 }
@@ -92,9 +103,8 @@ private:
 /// A body with anything beyond the alphabet, its padding and line ends is no base64, and would
 /// decode into bytes that nobody sent.
 bool is_base64(std::string_view body) {
-    constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n";
-    return body.find_first_not_of(alphabet) == std::string_view::npos;
+    return std::ranges::all_of(body,
+                               [](char c) { return in_base64[static_cast<unsigned char>(c)]; });
 }
 
 bool is_hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
