@@ -128,6 +128,7 @@ QWidget* ParameterPage::options(Number SupplierSettings::*member,
         layout->addWidget(button);
         group->addButton(button, layout->count());
     }
+    tab_to_chosen(group->buttons());
     loaders_.emplace_back([=](const SupplierSettings& stored) {
         // An exclusive group would not give up its last mark for a value that has no button.
         group->setExclusive(false);

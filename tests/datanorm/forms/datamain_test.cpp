@@ -215,6 +215,30 @@ TEST_F(ImportWindow, ParametersBelongToTheirSupplierAndDigitsAreChecked) {
     EXPECT_EQ(site.ui.warnings.size(), 1U);
 }
 
+TEST_F(ImportWindow, TabEntersAnOptionGroupAtTheChosenOption) {
+    choose_supplier(0);
+    open_tab(parameter);
+    click(window, "kuerzel");
+    const auto focused = [&] { return window.focusWidget()->objectName().toStdString(); };
+    const auto press_from = [&](const char* start, bool back) {
+        control(window, start).setFocus();
+        test::press(*window.focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+        return focused();
+    };
+    // Long texts are chosen, no position is, and the first treatment of existing articles is.
+    EXPECT_EQ(press_from("notizen", true), "kurztext2");
+    EXPECT_EQ(press_from("kuerzel", false), "vor1");
+    EXPECT_EQ(press_from("neuimport", false), "ausimport1");
+
+    click(window, "ausimport3");
+    EXPECT_EQ(import.settings().ausimport, Treatment::overwrite);
+    EXPECT_EQ(press_from("neuimport", false), "ausimport3");
+    test::press(*window.focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(import.settings().ausimport, Treatment::prices_only);
+    EXPECT_EQ(press_from("neuimport", false), "ausimport2");
+}
+
 TEST_F(ImportWindow, TextFieldsTakeWhatIsStoredAndSaySoWhenFull) {
     choose_supplier(0);
     open_tab(parameter);
