@@ -90,6 +90,7 @@ void limit_length(QLineEdit* edit, int most) {
     const QString note = to_qt("Höchstens "_1252) + QString::number(most) + " Zeichen";
     edit->setMaxLength(most);
     edit->setToolTip(note);
+    QObject::disconnect(edit, &QLineEdit::inputRejected, edit, nullptr);
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, most, note] {
         if (edit->text().size() >= most) {
             QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), note, edit);

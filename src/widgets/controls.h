@@ -46,7 +46,8 @@ private:
 /// chosen, as Windows does. The arrow keys move between them.
 void tab_to_chosen(const QList<QAbstractButton*>& options);
 
-/// Lets the box take `most` characters, and says so in a tip whenever it refuses more.
+/// Lets the box take `most` characters, and says so in a tip whenever it refuses more. A later
+/// call replaces the limit.
 void limit_length(QLineEdit* edit, int most);
 
 /// What a field holds, with "?" for each character that code page 1252 lacks.

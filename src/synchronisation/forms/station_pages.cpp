@@ -81,7 +81,9 @@ void add_number_range(QVBoxLayout& column, BoundRow& sync, const ExchangedTable&
         return setting_field(table, Direction::to_station, suffix);
     };
     QLineEdit* first = sync.text_box("Text2", field("ABN"));
-    first->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), first));
+    // The field is wider than the six digits that a first number may have.
+    limit_length(first, 6);
+    first->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), first));
     QSpinBox* count = sync.spinner("Spinner1", field("ANZ"), 999);
     for (QWidget* box : std::initializer_list<QWidget*>{first, count}) {
         box->setFixedWidth(box->fontMetrics().averageCharWidth() * 11);

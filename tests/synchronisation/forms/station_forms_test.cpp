@@ -288,6 +288,22 @@ TEST_F(StationForms, NameAndAddressesTakeNoMoreThanTheTableKeepsAndSaySo) {
     EXPECT_EQ(stations->rows().at(0).trimmed("REM_FEHLER"), typed.left(50).toStdString());
 }
 
+TEST_F(StationForms, FirstNumberTakesSixDigitsAndSaysSo) {
+    Syncsetup dialog(site.context, *stations, stations->blank_row());
+    test::show(dialog);
+    click(general_page(dialog), "Check1");
+    QWidget& customers = turn_to(dialog, "Kunden");
+    tick(customers, "Synctool2", {"Check1", "Check6"});
+    auto& first = control<QLineEdit>(customers, "Text2");
+    EXPECT_EQ(first.toolTip(), to_qt("Höchstens 6 Zeichen"_1252));
+    QToolTip::hideText();
+    enter(customers, "Text2", "1234567");
+    EXPECT_EQ(first.text(), "123456");
+    EXPECT_EQ(from_qt(QToolTip::text()).value_or(""), "Höchstens 6 Zeichen"_1252);
+    enter(customers, "Text2", "12a");
+    EXPECT_EQ(first.text(), "12");
+}
+
 TEST_F(StationForms, ListEditsAndRemovesTheSelectedStationAndPacksOnEscape) {
     write_accounts({"Zentrale"});
     for (const char* name : {"Nord", "Ost", "West"}) {
