@@ -30,6 +30,10 @@ Syncsetup::Syncsetup(Context& context, StationEditor& stations, const Record& ro
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addLayout(make_buttons());
+    // The narrower the dialog, the more lines its texts wrap into; at its least width they must
+    // still show whole, whatever the system's font.
+    const int least_width = minimumSizeHint().width();
+    setMinimumSize(least_width, std::max(minimumSizeHint().height(), heightForWidth(least_width)));
 
     follow_row();
     general_->findChild<QCheckBox*>()->setFocus();

@@ -206,7 +206,7 @@ TEST_F(StationForms, DialogFitsSmallScreensAtTheirScale) {
 
     for (const auto& s : screens) {
         const QSize room = (QSizeF(s.available) / s.scale).toSize() - frame;
-        const QSize least = dialog.minimumSizeHint();
+        const QSize least = dialog.minimumSize().expandedTo(dialog.minimumSizeHint());
         EXPECT_TRUE(room.expandedTo(least) == room)
             << s.screen << ": needs " << least.width() << "x" << least.height() << ", has "
             << room.width() << "x" << room.height();
