@@ -72,11 +72,11 @@ void measure() {
     Pair pair(many_articles);
     const Cost one = pair.run(pair.head);
     report_ratio("a run for one station, no change, against a copy of DATEN", one.seconds,
-                 copy_seconds(platform::list_files(pair.head / "DATEN")), 20);
+                 copy_seconds(platform::list_files(pair.head / "DATEN")), 10);
 
     const Transfer all = change_all_articles(pair);
     report_ratio("all articles changed and merged, against their single updates", all.seconds(),
-                 all.single_updates, 4);
+                 all.single_updates, 3);
     report_ratio("the same against a tenth of the articles", all.seconds(),
                  change_all_articles(Pair(many_articles / 10)).seconds(), 15);
 
@@ -85,7 +85,7 @@ void measure() {
     }
     const Cost baselines = pair.run(pair.head);
     const Cost ten = pair.run(pair.head);
-    report_ratio("a run for ten stations against the run for one", ten.seconds, one.seconds, 10);
+    report_ratio("a run for ten stations against the run for one", ten.seconds, one.seconds, 4);
 
     report_memory(
         "relayhub and its mailer",

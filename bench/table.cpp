@@ -192,12 +192,12 @@ void measure_bulk_work() {
     }
     const double reading = read_every_field(path);
     const double copying = copy_seconds(files_of_table(path));
-    report_ratio("read every field / copy of the files", reading, copying, 5);
-    report_ratio("append in batches / copy of the files", std::ranges::min(appending), copying, 20);
+    report_ratio("read every field / copy of the files", reading, copying, 2);
+    report_ratio("append in batches / copy of the files", std::ranges::min(appending), copying, 10);
 
     report_ratio("append in batches: ten times the records / once, mean",
                  append_in_batches(create_articles(path), 10 * articles),
-                 std::reduce(appending.begin(), appending.end()) / appending.size(), 15);
+                 std::reduce(appending.begin(), appending.end()) / appending.size(), 12);
     report_ratio("read every field: ten times the records / once", read_every_field(path), reading,
                  15);
 }
@@ -213,7 +213,7 @@ void measure_single_appends(Table& table, BareCalls& bare) {
         });
         yardstick += bare.appends(write_calls() - writes);
     }
-    report_ratio("append singly / its bare calls", taken, yardstick, 1.3);
+    report_ratio("append singly / its bare calls", taken, yardstick, 1.15);
 }
 
 void measure_updates(Table& table, BareCalls& bare) {
@@ -235,7 +235,7 @@ void measure_updates(Table& table, BareCalls& bare) {
         taken += seconds([&] { std::ranges::for_each(numbers, change_price); });
         yardstick += bare.updates(write_calls() - writes);
     }
-    report_ratio("seek, lock, change a key, unlock / its bare calls", taken, yardstick, 1.3);
+    report_ratio("seek, lock, change a key, unlock / its bare calls", taken, yardstick, 1.2);
 }
 
 void measure_single_records() {
