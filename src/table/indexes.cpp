@@ -132,14 +132,6 @@ std::vector<IndexFile*> Indexes::concerned_by(std::span<const KeyChange> changes
     return concerned;
 }
 
-bool Indexes::may_need_mending(IndexFile& file) {
-    if (is_deferred(file)) {
-        return deferred_changes_lost_;
-    }
-    // Without the lock, the mark of a writer that is still at work looks the same.
-    return (file.trace().in_use() || file.trace().exists()) && file.trace().marked();
-}
-
 std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const KeyChange> changes,
                                                              std::vector<IndexFile*>& concerned) {
     concerned = concerned_by(changes);
@@ -153,16 +145,8 @@ std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const Key
 }
 
 void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
-    require_sound();
-    // Most writes only add keys that may repeat, which no tree can refuse. The lock is spared them.
-    const bool adds_only = std::ranges::none_of(changes, [](const KeyChange& change) {
-        return change.old_key || (change.new_key && change.order->definition().candidate);
-    });
-    if (adds_only && std::ranges::none_of(concerned_by(changes), [&](IndexFile* file) {
-            return may_need_mending(*file);
-        })) {
-        return;
-    }
+    // Even a key that may repeat is refused by a damaged page on its way, which only the lock
+    // lets us read.
     std::vector<IndexFile*> concerned;
     const auto locks = lock_concerned(changes, concerned);
     std::set<std::pair<const Order*, std::string_view>> entered;
@@ -171,9 +155,13 @@ void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
         if (change.old_key) {
             change.order->require_entered({*change.old_key, record});
         }
-        if (change.new_key && change.order->definition().candidate &&
-            (!entered.emplace(change.order, *change.new_key).second ||
-             change.order->holds_key(*change.new_key))) {
+        if (!change.new_key) {
+            continue;
+        }
+        if (!change.order->definition().candidate) {
+            change.order->require_reachable({*change.new_key, record});
+        } else if (!entered.emplace(change.order, *change.new_key).second ||
+                   change.order->holds_key(*change.new_key)) {
             throw change.order->duplicate(record);
         }
     }

@@ -90,8 +90,6 @@ private:
     std::vector<IndexFile*> files() const;
     std::vector<Order*> orders_in(const IndexFile& file) const;
     std::vector<IndexFile*> concerned_by(std::span<const KeyChange> changes) const;
-    /// Whether a writer of the file may have died halfway. Needs no lock.
-    bool may_need_mending(IndexFile& file);
     /// The files that the changes concern, locked exclusively and mended.
     std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,
                                                         std::vector<IndexFile*>& concerned);

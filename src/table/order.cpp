@@ -118,6 +118,8 @@ void Order::require_entered(Entry entry) const {
     }
 }
 
+void Order::require_reachable(Entry entry) const { tree().contains(entry); }
+
 Error Order::missing(RecordNumber record) const {
     return file_->damage(
         fmt::format("Satz {} fehlt im Schlüssel '{}'."_1252, record, definition_.tag.name));

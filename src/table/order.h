@@ -42,6 +42,8 @@ public:
     void withdraw(Entry entry);
     /// Throws what `withdraw` would throw for an entry that is missing.
     void require_entered(Entry entry) const;
+    /// Throws what `enter` would throw for a damaged page on the way to the entry.
+    void require_reachable(Entry entry) const;
     bool holds_key(std::string_view key) const { return tree().contains_key(key); }
     /// What `enter` throws for a key that the tag allows only once.
     Error duplicate(RecordNumber record) const;

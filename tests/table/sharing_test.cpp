@@ -245,6 +245,23 @@ TEST_F(SharedTable, ARefusedWriteHasStoredNoMemoAndTakenNoNumber) {
     EXPECT_EQ(table.read(3).number("ID"), 20);
 }
 
+TEST_F(SharedTable, AWriteWithAMemoFindsADamagedTreeBeforeItStoresTheMemo) {
+    create_parts(path_, false).add_tag({"NR", "NR"});
+    Table table = open();
+    table.append(part(table, "1", 0, "Notiz"));
+    // Another program leaves the tag's root an inner page without keys, and counts the change.
+    const Path index = folder_ / "PARTS.CDX";
+    const std::string tag = platform::read_file(index).substr(1536, 4);
+    const std::size_t root =
+        static_cast<unsigned char>(tag[1]) * 256U + static_cast<unsigned char>(tag[2]) * 65536U;
+    patch(index, root, std::string_view("\x01\0\0\0", 4));
+    patch(index, 8, "\x7F\x7F\x7F\x7F");
+    const auto before = contents_of(path_);
+    EXPECT_EQ(error_of([&] { table.append(part(table, "2", 0, "Notiz")); }),
+              ErrorNumber::index_damaged);
+    EXPECT_TRUE(contents_of(path_) == before);
+}
+
 TEST_F(SharedTable, ADeadWriterThatLeftTheTagsRightStopsNobody) {
     create();
     const Table application = Table::open(path_, Access::read_only);
