@@ -238,9 +238,20 @@ std::optional<DiskImage> VolatileDisk::after_power_cut(Keeping keeping) const {
                   torn == i ? *tear_in(change.offset, change.bytes.size()) : change.bytes.size());
         }
     }
+    // A name whose folder the disk did not keep cannot be reached, and is lost with it.
+    const auto reachable = [&](std::string name) {
+        while (std::ranges::find(roots_, name) == roots_.end()) {
+            name = folder_of(name);
+            const auto folder = state.names.find(name);
+            if (folder == state.names.end() || folder->second != a_folder) {
+                return false;
+            }
+        }
+        return true;
+    };
     DiskImage image;
     for (const auto& [name, inode] : state.names) {
-        if (is_ours(name)) {
+        if (is_ours(name) && reachable(name)) {
             image.entries[name] =
                 inode == a_folder ? std::nullopt : std::optional(state.contents.at(inode));
         }
