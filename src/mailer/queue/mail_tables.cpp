@@ -85,9 +85,13 @@ bool discard_if_empty(const Path& table) {
             return false;
         }
     }
-    // A memo file that is left alone harms nobody, but a table without one is damaged.
-    return remove_even_if_read_only(table) &&
-           remove_even_if_read_only(table.with_extension(".FPT"));
+    // A memo file that is left alone harms nobody, but a table without one is damaged: so the
+    // table's removal is on the disk before the memo file's, also after a power cut.
+    if (!remove_even_if_read_only(table)) {
+        return false;
+    }
+    platform::flush_folder(table.parent());
+    return remove_even_if_read_only(table.with_extension(".FPT"));
 }
 
 }  // namespace zodovez::mailer
