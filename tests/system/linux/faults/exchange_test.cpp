@@ -92,7 +92,7 @@ protected:
                 EXPECT_EQ(saved.count(number), 1U) << number;
             }
         };
-        sweep({program_of(own), [&] { start.restore(); }, finish, 20});
+        sweep({program_of(own), [&] { start.restore(); }, finish, 20, &start});
     }
 
     platform::Command program_of(const Branch& branch) const {
