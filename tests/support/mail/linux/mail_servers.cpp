@@ -77,6 +77,14 @@ std::size_t MailServers::waiting_for(std::string_view address) const {
            platform::list_files(mailbox(address) / "cur").size();
 }
 
+void MailServers::empty_mailbox(std::string_view address) {
+    for (const auto* part : {"new", "cur"}) {
+        for (const Path& file : platform::list_files(mailbox(address) / part)) {
+            platform::remove_file(file);
+        }
+    }
+}
+
 Path MailServers::mailbox(std::string_view address) const {
     return Path::from_utf8(setting("mailboxes")) / lower(address);
 }

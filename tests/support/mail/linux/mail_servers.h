@@ -32,6 +32,8 @@ public:
     /// Puts a raw message into a mailbox.
     void deliver(std::string_view address, std::string_view message);
     std::size_t waiting_for(std::string_view address) const;
+    /// Takes away what waits for the address, as if it had been fetched.
+    void empty_mailbox(std::string_view address);
     /// The Maildir of an address.
     Path mailbox(std::string_view address) const;
     /// The connections made so far to a service.

@@ -22,6 +22,8 @@ TEST(InterruptedMailer, LosesNoMailOfRealServersAndStoresNoneTwice) {
     std::size_t had_c = 0;
     const auto prepare = [&] {
         start.restore();
+        // A run whose power cut is not laid down leaves behind what it did not fetch.
+        servers.empty_mailbox("a@x.de");
         servers.deliver("a@x.de", "Subject: 1\n\ntext");
         servers.deliver("a@x.de", "Subject: 2\n\ntext");
         had_b = servers.waiting_for("b@x.de");
