@@ -61,6 +61,10 @@ ServerKeys stored_server_keys(Context& context, std::string_view account) {
     for (const auto line : split(seen, crlf)) {
         keys.insert(key_in(line, account));
     }
+    // A damaged inbox would stop every fetch, and a row whose memos are not whole is dropped when
+    // it is read: so its sound rows are rescued first. A mail whose row is lost is then fetched
+    // again, and not deleted on the server as if it were stored.
+    rescue_if_damaged(context, inbox_name);
     if (inbox_exists(context.folder)) {
         const Table inbox = open_inbox(context);
         for (const Record& row : inbox.records()) {

@@ -1,5 +1,6 @@
 #include "mailer/queue/rescue.h"
 #include "mailer/mail_site.h"
+#include "mailer/queue/inbox_writer.h"
 #include "mailer/queue/reply_buffer.h"
 
 namespace zodovez::mailer {
@@ -70,6 +71,19 @@ TEST_F(DamagedTable, InboxTakesNewMail) {
     platform::remove_file(*this / "MAILIN.FPT");
     receive("A", "new");
     EXPECT_THAT(subjects(take("A")), ElementsAre("new"));
+}
+
+TEST_F(DamagedTable, FetchLearnsTheStoredMailsFromTheSoundRows) {
+    store_in_inbox(context, "A", {"a@b", "sound", long_text}, "key-sound");
+    store_in_inbox(context, "A", {"a@b", "torn", long_text}, "key-torn");
+    for (const auto* file : {"MAILIN.DBF", "MAILIN.FPT"}) {
+        cut_short(file);
+        EXPECT_THAT(stored_server_keys(context, "A"), testing::UnorderedElementsAre("key-sound"))
+            << file;
+        EXPECT_THAT(subjects(take("A")), ElementsAre("sound")) << file;
+        store_in_inbox(context, "A", {"a@b", "sound", long_text}, "key-sound");
+        store_in_inbox(context, "A", {"a@b", "torn", long_text}, "key-torn");
+    }
 }
 
 TEST_F(DamagedTable, QueueAndJournalTakeNewMailAndKeepTheSoundRows) {

@@ -42,7 +42,7 @@ TEST(InterruptedMailer, LosesNoMailOfRealServersAndStoresNoneTwice) {
         EXPECT_GT(servers.waiting_for("c@x.de"), had_c);
         EXPECT_THAT(site.unsent(), IsEmpty());
     };
-    test::sweep({mailer, prepare, finish, 15});
+    test::sweep({mailer, prepare, finish, 15, &start});
 }
 
 }  // namespace
