@@ -218,9 +218,18 @@ std::optional<std::vector<Reservation>> offer_numbers(Context& context, const St
         warn_unopened(context, tannew(context));
         return std::nullopt;
     }
-    std::erase_if(rows, [&](const Reservation& row) { return row.stkennung != station.id; });
+    const auto of_others = [&](const Reservation& row) { return row.stkennung != station.id; };
+    std::erase_if(rows, of_others);
     Offers offers(station.folders.journal);
-    offers.offer(rows, Stamps::load(station.folders.journal).last_issued);
+    const Stamp last_issued = Stamps::load(station.folders.journal).last_issued;
+    offers.offer(rows, last_issued);
+    // Reserved before the notes began, or by a call whose choice no sending took: the station may
+    // hold such a number still, so only a later sending's numbers in its hands set it free.
+    attempt(context, [&] {
+        std::vector<Reservation> reserved = saved_reservations(context);
+        std::erase_if(reserved, of_others);
+        offers.withdraw_unnoted(reserved, last_issued);
+    });
     offers.save();
     return rows;
 }
@@ -241,13 +250,7 @@ void free_returned_numbers(Context& context, std::string_view station_id, const 
     for (const Reservation& row : freed) {
         offers.forget(row);
     }
-    // A call that reserved numbers which no sending took, as the first call of a run may do.
     std::vector<Reservation> saved = saved_reservations(context);
-    for (const Reservation& row : saved) {
-        if (row.stkennung == station_id && !offers.knows(row)) {
-            freed.insert(row);
-        }
-    }
     if (std::erase_if(saved, [&](const Reservation& row) { return freed.contains(row); }) > 0) {
         save_reservations(context, saved);
     }

@@ -74,7 +74,11 @@ std::vector<Reservation> Offers::given_up(std::string_view station_id, Stamp hol
     return numbers;
 }
 
-bool Offers::knows(const Reservation& number) const { return notes_.contains(key_of(number)); }
+void Offers::withdraw_unnoted(std::span<const Reservation> reserved, Stamp last_issued) {
+    for (const Reservation& number : reserved) {
+        notes_.try_emplace(key_of(number), Note{State::withdrawn, last_issued});
+    }
+}
 
 void Offers::forget(const Reservation& number) { notes_.erase(key_of(number)); }
 

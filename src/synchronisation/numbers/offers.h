@@ -27,8 +27,9 @@ public:
     bool can_return(const Reservation& number, Stamp holding) const;
     /// Those withdrawn before the station came to hold the numbers of the sending `holding`.
     std::vector<Reservation> given_up(std::string_view station_id, Stamp holding) const;
-    /// Whether the number was ever sent to the station, as far as the notes go back.
-    bool knows(const Reservation& number) const;
+    /// Notes as withdrawn, after `last_issued`, those of the station's reserved numbers of which
+    /// nothing is noted: no sending that follows carries them, and one before may have.
+    void withdraw_unnoted(std::span<const Reservation> reserved, Stamp last_issued);
     void forget(const Reservation& number);
     void save() const;
 

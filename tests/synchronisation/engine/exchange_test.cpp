@@ -9,6 +9,7 @@
 #include "synchronisation/journal/journal.h"
 #include "synchronisation/packages/package_file.h"
 #include "synchronisation/relayhub/server.h"
+#include "synchronisation/stations/peer_folders.h"
 #include "synchronisation/stations/station_table.h"
 
 namespace zodovez::synchronisation {
@@ -324,6 +325,20 @@ TEST_F(Exchange, NumbersThatNeverReachedTheStationComeFreeWithItsNextReturn) {
     EXPECT_THAT(numbers('A'), ElementsAre("500000"));
     EXPECT_THAT(numbers('B'),
                 ElementsAre("500001", "500002", "500003", "500004", "500005", "500006", "500007"));
+}
+
+TEST_F(Exchange, ReturnFreesNoNumberThatTheNotesNeverHad) {
+    run("HAB");
+    set_count('B', 2);
+    run("HB");
+    // As when the station's folder at the head office is new, after a loss or for a new address.
+    platform::remove_file(site('H') / "SYNCSET" / station_folder_name(address('B')) /
+                          "TANSTAND.INF");
+    edit('A', 500000, "a");
+    edit('B', 1, "b");
+    run("ABHA");
+    EXPECT_THAT(numbers('B'), ElementsAre("500003", "500004"));
+    EXPECT_THAT(numbers('A'), ElementsAre("500001", "500002", "500005"));
 }
 
 TEST_F(Exchange, NumbersReservedWhileAStationWasHeldBackComeFree) {
