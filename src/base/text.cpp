@@ -57,6 +57,14 @@ bool is_digits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, is_digit);
 }
 
+bool grouped_in_threes(std::string_view whole, char separator) {
+    const auto groups = split(whole, std::string_view(&separator, 1));
+    const auto of_three = [](std::string_view group) { return group.size() == 3; };
+    return std::ranges::all_of(groups, is_digits) &&
+           (groups.size() == 1 || (groups.front().size() <= 3 && !groups.front().starts_with('0') &&
+                                   std::all_of(groups.begin() + 1, groups.end(), of_three)));
+}
+
 bool is_blank(std::string_view text) {
     return std::ranges::all_of(
         text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });

@@ -21,6 +21,9 @@ bool is_letter(char c);
 bool is_digits(std::string_view text);
 /// True for an empty text and for one of blanks, tabs and line ends only.
 bool is_blank(std::string_view text);
+/// True for digits alone, and for digits whose `separator`s stand before groups of three behind a
+/// first group of one to three that does not begin with 0: "1.234.567" for the point.
+bool grouped_in_threes(std::string_view whole, char separator);
 
 /// Umlauts and accented letters change their case too; the sharp s stays.
 char upper(char c);

@@ -12,20 +12,6 @@ constexpr auto npos = std::string_view::npos;
 
 double val2(std::string_view text) { return leading_number(text, contains(text, ",") ? ',' : '.'); }
 
-namespace {
-
-/// Whether `whole` is plain digits, or digits whose `separator`s stand before groups of three
-/// behind a first group of one to three that does not begin with 0: "1.234.567" for the point.
-bool grouped_by(std::string_view whole, char separator) {
-    const auto groups = split(whole, std::string_view(&separator, 1));
-    const auto of_three = [](std::string_view group) { return group.size() == 3; };
-    return std::ranges::all_of(groups, is_digits) &&
-           (groups.size() == 1 || (groups.front().size() <= 3 && !groups.front().starts_with('0') &&
-                                   std::all_of(groups.begin() + 1, groups.end(), of_three)));
-}
-
-}  // namespace
-
 double mail_amount(std::string_view text) {
     text = trim_left(text);
     const std::size_t sign = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
@@ -59,7 +45,7 @@ double mail_amount(std::string_view text) {
     std::string whole(number.substr(sign, std::min(decimal_at, number.size()) - sign));
     // Separators that do not group the digits in threes are no thousands separators, and the
     // number is read as it stands: "4,9019,00" is what is left of "4,90 EUR inkl. 19,00 %".
-    if (!grouped_by(whole, thousands)) {
+    if (!grouped_in_threes(whole, thousands)) {
         return val2(number);
     }
     std::erase(whole, thousands);

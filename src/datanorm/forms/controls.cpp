@@ -36,18 +36,13 @@ bool all_digits(const QString& text) {
 
 /// Whether the points of `number` stand before groups of three digits behind a first group of one
 /// to three that does not begin with 0, as in "-1.250.000".
-bool grouped_in_threes(QString number) {
+bool points_group_in_threes(QString number) {
     number = number.trimmed();
     if (number.startsWith(u'-') || number.startsWith(u'+')) {
         number.remove(0, 1);
     }
-    const QStringList groups = number.split(u'.');
-    const auto of_three = [](const QString& group) {
-        return group.size() == 3 && all_digits(group);
-    };
-    return groups.size() > 1 && all_digits(groups.front()) && groups.front().size() <= 3 &&
-           !groups.front().startsWith(u'0') &&
-           std::all_of(groups.begin() + 1, groups.end(), of_three);
+    const std::optional<std::string> text = from_qt(number);
+    return number.contains(u'.') && text && grouped_in_threes(*text, '.');
 }
 
 /// The text as the box reads it, as long as the given one. Points that group the digits in threes
@@ -63,13 +58,14 @@ QString as_read(QString text) {
         return text;
     }
     if (comma >= 0) {
-        return grouped_in_threes(text.left(comma)) ? text : unreadable();
+        return points_group_in_threes(text.left(comma)) ? text : unreadable();
     }
-    if (grouped_in_threes(text)) {
+    if (points_group_in_threes(text)) {
         return text;
     }
     const QString head = text.left(point), tail = text.mid(point + 1).trimmed();
-    if ((!head.contains(u'.') || grouped_in_threes(head)) && (tail.isEmpty() || all_digits(tail))) {
+    if ((!head.contains(u'.') || points_group_in_threes(head)) &&
+        (tail.isEmpty() || all_digits(tail))) {
         text[point] = u',';
         return text;
     }
