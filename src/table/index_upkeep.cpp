@@ -40,17 +40,37 @@ TagDefinition define(const DataFile& data, TagDefinition definition, std::size_t
 }  // namespace
 
 bool Indexes::was_interrupted() {
+    if (table_trace_.exists()) {
+        const auto turn = table_trace_.turn();
+        table_flushed_ = table_trace_.left_unflushed();
+    }
     if (!structural_ || !structural_->trace().exists()) {
-        return false;
+        return table_flushed_.has_value();
     }
     const auto lock = structural_->lock(LockKind::shared);
     flushed_records_ = structural_->trace().left_unflushed();
-    return flushed_records_ || structural_->trace().marked();
+    return flushed_records_ || table_flushed_ || structural_->trace().marked();
+}
+
+std::optional<RecordNumber> Indexes::flushed_records() const {
+    if (flushed_records_ && table_flushed_) {
+        return std::min(*flushed_records_, *table_flushed_);
+    }
+    return flushed_records_ ? flushed_records_ : table_flushed_;
 }
 
 void Indexes::recover() {
-    const auto lock = structural_->lock(LockKind::exclusive);
-    mend_if_needed(*structural_);
+    if (table_flushed_) {
+        // The mending waits for a flush as any write does, and until then it is done again after
+        // a power cut.
+        const auto turn = table_trace_.turn();
+        table_trace_.arm(*table_flushed_);
+        table_flushed_.reset();
+    }
+    if (structural_) {
+        const auto lock = structural_->lock(LockKind::exclusive);
+        mend_if_needed(*structural_);
+    }
 }
 
 void Indexes::require_sound() const {

@@ -37,7 +37,11 @@ void apply(RecordNumber first, const KeyChange& change) {
 
 }  // namespace
 
-Indexes::Indexes(DataFile& data) : data_(&data), structural_(open_structural(data)) {
+Indexes::Indexes(DataFile& data)
+    : data_(&data),
+      structural_(open_structural(data)),
+      traces_table_(!structural_),
+      table_trace_(data.path()) {
     if (structural_) {
         const auto lock = structural_->lock(LockKind::shared);
         for (TagDefinition& definition : structural_->read_tags()) {
@@ -52,6 +56,13 @@ Indexes::~Indexes() {
         commit_deferred();
     } catch (const Error&) {
         // The next user of the stand-alone index finds it out of step and builds it anew.
+    }
+    try {
+        if (table_trace_.in_use()) {
+            table_trace_.withdraw();
+        }
+    } catch (const Error&) {
+        // A trace at rest that stays behind says nothing, and the next opener removes it.
     }
 }
 
@@ -209,6 +220,10 @@ void Indexes::flush(const std::function<void()>& flush_records) {
     for (IndexFile* file : files()) {
         locks.push_back(file->lock(LockKind::exclusive));
     }
+    std::optional<ByteLock> turn;
+    if (table_trace_.armed()) {
+        turn = table_trace_.turn();
+    }
     flush_records();
     commit_deferred();
     for (IndexFile* file : files()) {
@@ -219,6 +234,9 @@ void Indexes::flush(const std::function<void()>& flush_records) {
             file->trace().disarm();
         }
     }
+    if (table_trace_.armed()) {
+        table_trace_.disarm();
+    }
 }
 
 void Indexes::arm() {
@@ -228,10 +246,15 @@ void Indexes::arm() {
             file->trace().arm(data_->count());
         }
     }
+    if (traces_table_ && !table_trace_.armed()) {
+        const auto turn = table_trace_.turn();
+        table_trace_.arm(data_->count());
+    }
 }
 
 bool Indexes::waits_for_flush() const {
-    return std::ranges::any_of(files(), [](IndexFile* file) { return file->trace().armed(); });
+    return table_trace_.armed() ||
+           std::ranges::any_of(files(), [](IndexFile* file) { return file->trace().armed(); });
 }
 
 std::vector<IndexFile*> Indexes::files() const {

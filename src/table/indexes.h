@@ -62,7 +62,7 @@ public:
     /// when the power failed.
     bool was_interrupted();
     /// After a power cut, the records that are sure to have been flushed.
-    std::optional<RecordNumber> flushed_records() const { return flushed_records_; }
+    std::optional<RecordNumber> flushed_records() const;
     /// Rebuilds the tags after that, if the table is exclusive. Otherwise they are checked, and if
     /// they are wrong `require_sound` throws from now on.
     void recover();
@@ -124,6 +124,11 @@ private:
     bool deferred_changes_lost_ = false;
     bool unsound_ = false;
     std::optional<RecordNumber> flushed_records_;
+    /// A table without a structural index has a trace of its own, which tells the next opener
+    /// after a power cut that its header may count records that the disk did not keep.
+    bool traces_table_;
+    Trace table_trace_;
+    std::optional<RecordNumber> table_flushed_;
 };
 
 }  // namespace zodovez::storage

@@ -10,11 +10,12 @@ namespace {
 
 /// Far behind the content, so that a lock there keeps nobody from reading it.
 constexpr platform::ByteRange waiting_byte{0x7FFFFFF0, 1};
+constexpr std::uint64_t turn_byte = 0x7FFFFFF1;
 constexpr std::size_t count_digits = 10;
 
 }  // namespace
 
-Trace::Trace(const Path& index) : path_(working_file(index, ".TRC")) {}
+Trace::Trace(const Path& file) : path_(working_file(file, ".TRC")) {}
 
 bool Trace::exists() const { return platform::file_exists(path_); }
 
@@ -69,6 +70,8 @@ void Trace::disarm() {
         file_->unlock(waiting_byte);
     }
 }
+
+ByteLock Trace::turn() { return wait_for_lock(file(), turn_byte, LockKind::exclusive); }
 
 std::optional<RecordNumber> Trace::left_unflushed() {
     File& trace = file();

@@ -11,6 +11,8 @@ namespace zodovez::storage {
 ///
 /// It is marked and cleared under the index's exclusive lock. So whoever holds that lock and finds
 /// the mark knows that its writer died or failed. All calls need the lock, or an exclusive table.
+/// A table without a structural index has one beside itself, which is only armed and disarmed,
+/// and whose lock is its `turn`.
 ///
 /// A power cut keeps only what was flushed, and of the rest any part. So before the first write
 /// since the last flush, the file is made to say, on the disk, that writes are waiting for a flush,
@@ -20,7 +22,8 @@ namespace zodovez::storage {
 /// records behind that count may not agree.
 class Trace {
 public:
-    explicit Trace(const Path& index);
+    /// The trace of the index, or of the table, at `file`.
+    explicit Trace(const Path& file);
 
     /// Whether there is a file at all. This alone needs no lock.
     bool exists() const;
@@ -42,6 +45,9 @@ public:
     /// After all files of the table were flushed.
     void disarm();
     bool armed() const { return armed_; }
+    /// For a trace that no index's lock guards: held around `arm`, `disarm` and `left_unflushed`.
+    /// Everybody holds it only for a moment, and it keeps nobody from reading the file.
+    ByteLock turn();
     /// Whether a writer left writes unflushed and is gone, as after a power cut or within a write,
     /// and then how many records were flushed. For an opener that has written nothing yet.
     std::optional<RecordNumber> left_unflushed();

@@ -180,6 +180,61 @@ TEST_F(SharedTable, AFlushLeavesTheWordOfUnflushedWritesToThoseWhoStillWait) {
     EXPECT_EQ(platform::read_file(trace_), "");
 }
 
+TEST_F(SharedTable, APowerCutCostsATableWithoutTagsOnlyTheRecordsThatTheDiskDidNotKeepWhole) {
+    enum class Then { nothing, half_a_record, zeros_and_the_next };
+    // What the disk kept of three unflushed records behind two flushed ones: the header with
+    // their count, and of the records the first `kept` and then something.
+    const struct {
+        std::string_view lost;
+        std::size_t kept;
+        Then then;
+        RecordNumber whole;
+    } cases[] = {
+        {"all three", 0, Then::nothing, 2},
+        {"the fifth", 2, Then::nothing, 4},
+        {"the end of the fourth", 1, Then::half_a_record, 3},
+        {"the fourth, as zeros", 1, Then::zeros_and_the_next, 3},
+        {"nothing", 3, Then::nothing, 5},
+    };
+    for (const auto& c : cases) {
+        create(false);
+        TemporaryFolder after;
+        {
+            Table table = open();
+            table.append_all(
+                std::vector{part(table, "3", 0, "Notiz"), part(table, "4"), part(table, "5")});
+            for (const Path& file : platform::list_files(folder_.path())) {
+                platform::write_file(after / file.name(), platform::read_file(file));
+            }
+        }
+        EXPECT_THAT(names_in(folder_.path()), ElementsAre("PARTS.DBF", "PARTS.FPT")) << c.lost;
+
+        const Path copy = after / "PARTS.DBF";
+        const std::string bytes = platform::read_file(copy);
+        const auto word = [&](std::size_t at) {
+            return static_cast<unsigned char>(bytes[at]) +
+                   256U * static_cast<unsigned char>(bytes[at + 1]);
+        };
+        const std::size_t length = word(10);
+        const std::size_t end = word(8) + (2 + c.kept) * length;
+        std::string on_disk = bytes.substr(0, end);
+        if (c.then == Then::half_a_record) {
+            on_disk += bytes.substr(end, length / 2);
+        } else if (c.then == Then::zeros_and_the_next) {
+            on_disk += std::string(length, '\0') + bytes.substr(end + length, length);
+        }
+        platform::write_file(copy, on_disk);
+        {
+            Table table = Table::open(copy, Access::shared);
+            EXPECT_EQ(table.record_count(), c.whole) << c.lost;
+            EXPECT_EQ(table.append(part(table, "6")), c.whole + 1) << c.lost;
+            EXPECT_EQ(table.read(c.whole).trimmed("NR"), std::to_string(c.whole)) << c.lost;
+        }
+        EXPECT_EQ(Table::open(copy, Access::read_only).record_count(), c.whole + 1) << c.lost;
+        EXPECT_THAT(names_in(after.path()), ElementsAre("PARTS.DBF", "PARTS.FPT")) << c.lost;
+    }
+}
+
 TEST_F(SharedTable, AfterADeadWriterNothingIsWrittenUntilTheTagsCanBeRebuilt) {
     create();
     {
