@@ -91,6 +91,8 @@ void put_empty_table(const Path& path, const Structure& structure, std::optional
         if (memos->size() < no_memos.size()) {
             memos->write(0, no_memos);
             memos->flush();
+            // A new memo file's name must be on the disk before the table's that needs it.
+            platform::flush_folder(path.parent());
         }
         if (!replaces) {
             memos.reset();
