@@ -81,7 +81,7 @@ TEST_F(InterruptedOrderpost, BooksAndConfirmsEachOrderOnce) {
         EXPECT_EQ(orders(), undisturbed);
         expect_all_mail_dealt_with();
     };
-    sweep({orderpost, [&] { start.restore(); }, finish, 20});
+    sweep({orderpost, [&] { start.restore(); }, finish, 20, &start});
 }
 
 TEST_F(InterruptedOrderpost, FlushesBeforeItConfirmsOrDeletes) {
