@@ -129,9 +129,24 @@ void VolatileDisk::record(Change change) {
 }
 
 void VolatileDisk::commit_if(const std::function<bool(const Change&)>& flushed) {
+    // A name that is on the disk for a new file no longer leads to what it named before, so the
+    // changes of that name before it are on the disk too.
+    std::vector<bool> commits(pending_.size());
+    std::set<std::string> linked;
+    for (std::size_t i = pending_.size(); i-- > 0;) {
+        const Change& change = pending_[i];
+        const bool of_names =
+            change.kind != Change::Kind::write && change.kind != Change::Kind::truncate;
+        commits[i] = flushed(change) ||
+                     (of_names && (linked.contains(change.path) || linked.contains(change.target)));
+        if (commits[i] && change.kind == Change::Kind::link) {
+            linked.insert(change.path);
+        }
+    }
     std::vector<Change> still;
-    for (Change& change : pending_) {
-        if (flushed(change)) {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        Change& change = pending_[i];
+        if (commits[i]) {
             apply(durable_, change, change.bytes.size());
         } else {
             still.push_back(std::move(change));
