@@ -236,6 +236,10 @@ void Indexes::flush(const std::function<void()>& flush_records) {
     }
     if (table_trace_.armed()) {
         table_trace_.disarm();
+        // Nobody else can have it open, so it goes now, and closing the table writes nothing.
+        if (exclusive()) {
+            table_trace_.withdraw();
+        }
     }
 }
 

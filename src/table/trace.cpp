@@ -32,6 +32,7 @@ void Trace::withdraw() {
     if (alone && state_of(*alone) == State::at_rest) {
         alone.reset();
         platform::remove_file(path_);
+        named_on_disk_ = false;
     }
 }
 
