@@ -199,7 +199,8 @@ WorkArticles WorkArticles::datanorm_artikel(Context& context, Dialogs& dialogs,
             articles.cut_numbers_.emplace(position, number);
         }
     });
-    appender.finish();
+    // The table is held until the transfer has ended, after which no write may follow.
+    appender.complete();
     return articles;
 }
 

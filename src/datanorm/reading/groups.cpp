@@ -26,7 +26,8 @@ void read_groups(Table& table, const FileHeader& file, char kind,
             complete(group);
         }
     }
-    groups.finish();
+    // The table is held until the transfer has ended, after which no write may follow.
+    groups.complete();
 }
 
 }  // namespace

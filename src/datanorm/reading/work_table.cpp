@@ -63,4 +63,9 @@ void Appender::finish() {
     }
 }
 
+void Appender::complete() {
+    finish();
+    table_.flush();
+}
+
 }  // namespace zodovez::datanorm
