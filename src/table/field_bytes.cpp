@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/decimal.h"
@@ -44,25 +45,39 @@ std::optional<std::uint64_t> eight_digits(std::uint64_t characters) {
     return (values * 10000 + (values >> 32)) & 0xFFFFFFFFU;
 }
 
+/// The last eight characters of a number, the first in the lowest byte. A shorter number stands
+/// behind blanks, as it would in a wider field.
+std::uint64_t last_eight(std::string_view text) {
+    if (text.size() >= 8) {
+        return little_endian<std::uint64_t>(text, text.size() - 8);
+    }
+    std::uint64_t characters = in_each_byte(' ');
+    std::memcpy(reinterpret_cast<char*>(&characters) + 8 - text.size(), text.data(), text.size());
+    return characters;
+}
+
 /// Nearly every stored number is not negative, lies in the last eight characters and has its point
 /// where the field says. Those are read in one go, since a loop over a varying number of digits is
 /// the dearest part of reading a record.
 std::optional<double> parse_usual_number(std::string_view text, int decimals) {
     static constexpr std::array<double, 8> powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    if (text.size() < 8 || text.size() >= 16 || decimals >= 8) {
+    if (text.empty() || text.size() >= 16 || static_cast<unsigned>(decimals) >= 8) {
         return std::nullopt;
     }
-    const std::uint64_t front = (std::uint64_t{1} << 8 * (text.size() - 8)) - 1;
-    if (((little_endian<std::uint64_t>(text, 0) ^ in_each_byte(' ')) & front) != 0) {
-        return std::nullopt;
+    if (text.size() > 8) {
+        const std::uint64_t front = (std::uint64_t{1} << 8 * (text.size() - 8)) - 1;
+        if (((little_endian<std::uint64_t>(text, 0) ^ in_each_byte(' ')) & front) != 0) {
+            return std::nullopt;
+        }
     }
-    auto characters = little_endian<std::uint64_t>(text, text.size() - 8);
+    auto characters = last_eight(text);
     if (decimals > 0) {
-        const std::size_t point = text.size() - 1 - decimals;
-        if (text[point] != '.' || text[point + 1] == ' ') {
+        // The point and the first decimal, which must be a digit.
+        const unsigned point = 8 * (7 - decimals);
+        if ((characters >> point & 0xFF) != '.' || (characters >> (point + 8) & 0xFF) == ' ') {
             return characters == in_each_byte(' ') ? std::optional(0.0) : std::nullopt;
         }
-        const std::uint64_t fraction = ~std::uint64_t{0} << (64 - 8 * decimals);
+        const std::uint64_t fraction = ~std::uint64_t{0} << (point + 8);
         characters = (characters & fraction) | (characters << 8 & ~fraction) | ' ';
     }
     const auto digits = eight_digits(characters);

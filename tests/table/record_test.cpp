@@ -64,7 +64,7 @@ TEST(Record, ReadsShortNumbersInOneGoAsItReadsLongOnes) {
         const int decimals = static_cast<int>(random() % 8);
         std::string text =
             pad_left(decimal_text(std::ldexp(random() % 4096, round % 24 - 8), decimals, '.'),
-                     8 + random() % 8);
+                     1 + random() % 15);
         for (auto changes = random() % 3; changes > 0; --changes) {
             text[random() % text.size()] = alphabet[random() % alphabet.size()];
         }
