@@ -67,20 +67,24 @@ bool Record::logical(FieldKey key) const {
 
 Value Record::value(FieldKey key) const {
     const Field& field = key.in(structure_);
-    switch (field.type) {
-        case FieldType::character:
-            return Value(std::in_place_type<std::string>, content(field));
-        case FieldType::numeric:
-            return storage::decode_number(field, content(field));
-        case FieldType::date:
-            return date(field);
-        case FieldType::logical:
-            return logical(field);
-        case FieldType::date_time:
-            return storage::decode_moment(content(field));
-        default:
-            return field.holds_number() ? Value(number(field)) : Value(text(field));
+    // The types in the order of how often they occur: for records that mix their types, this
+    // read every field faster than a jump by the type.
+    if (field.type == FieldType::character) {
+        return Value(std::in_place_type<std::string>, content(field));
     }
+    if (field.type == FieldType::numeric) {
+        return storage::decode_number(field, content(field));
+    }
+    if (field.type == FieldType::logical) {
+        return logical(field);
+    }
+    if (field.type == FieldType::date) {
+        return date(field);
+    }
+    if (field.type == FieldType::date_time) {
+        return storage::decode_moment(content(field));
+    }
+    return field.holds_number() ? Value(number(field)) : Value(text(field));
 }
 
 std::string_view Record::raw(FieldKey key) const {
