@@ -144,7 +144,11 @@ void DataFile::load_from_run(Record& record, RecordNumber position, std::string_
 void DataFile::bind(Record& record, RecordNumber position, bool read_ahead) const {
     record.position_ = position;
     record.held_memos_.clear();
-    record.memo_file_ = memos_;
+    // A walk binds the same record again and again, and taking the memo file anew costs two
+    // atomic operations.
+    if (record.memo_file_.owner_before(memos_) || memos_.owner_before(record.memo_file_)) {
+        record.memo_file_ = memos_;
+    }
     record.read_ahead_ = read_ahead;
 }
 

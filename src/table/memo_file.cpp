@@ -103,12 +103,14 @@ Memo MemoFile::read_ahead(std::uint32_t block) const {
     constexpr std::size_t near = 2048;
     const std::uint64_t offset = offset_of(block);
     const bool follows = offset - std::exchange(last_offset_, offset) < near;
-    if (follows && offset - ahead_offset_ >= ahead_.size()) {
-        ahead_ = read_bytes(file_, offset, 8 * near);
+    if (follows && offset - ahead_offset_ >= ahead_length_) {
+        ahead_.resize(8 * near);
+        ahead_length_ = file_.read(offset, ahead_);
         ahead_offset_ = offset;
     }
-    if (offset >= header_size && offset - ahead_offset_ < ahead_.size()) {
-        const std::string_view bytes = std::string_view(ahead_).substr(offset - ahead_offset_);
+    if (offset >= header_size && offset - ahead_offset_ < ahead_length_) {
+        const std::string_view bytes =
+            std::string_view(ahead_).substr(0, ahead_length_).substr(offset - ahead_offset_);
         if (bytes.size() >= head_size &&
             big_endian<std::uint32_t>(bytes, 4) <= bytes.size() - head_size) {
             return {big_endian<std::uint32_t>(bytes, 0),

@@ -40,7 +40,7 @@ public:
     /// For the records of a walk, whose memos mostly follow each other. What it gives may be as old
     /// as the last call of `forget_ahead`.
     Memo read_ahead(std::uint32_t block) const;
-    void forget_ahead() const { ahead_.clear(); }
+    void forget_ahead() const { ahead_length_ = 0; }
     /// Whether a memo that we could have written begins at `block` and ends before `end`.
     bool holds_memo(std::uint32_t block, std::uint64_t end) const;
     /// The number of blocks that the memo at `block` takes.
@@ -73,7 +73,10 @@ private:
     std::size_t block_size_ = 0;
     bool end_checked_ = false;
     mutable std::uint64_t ahead_offset_ = 0;
+    /// The bytes from `ahead_offset_` on are the first `ahead_length_` of these. The memory is
+    /// kept for the next read ahead.
     mutable std::string ahead_;
+    mutable std::size_t ahead_length_ = 0;
     mutable std::uint64_t last_offset_ = 0;
 };
 
