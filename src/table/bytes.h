@@ -42,6 +42,14 @@ inline void put_big_endian(char* place, std::size_t size, std::uint64_t value) {
     }
 }
 
+/// The same for a size that is known when compiling.
+template <std::size_t Size>
+void put_big_endian(char* place, std::uint64_t value) {
+    static_assert(Size <= 8);
+    const std::uint64_t reversed = __builtin_bswap64(value << (64 - 8 * Size));
+    std::memcpy(place, &reversed, Size);
+}
+
 inline std::string little_endian_bytes(std::size_t size, std::uint64_t value) {
     std::string bytes(size, '\0');
     put_little_endian(bytes.data(), size, value);

@@ -45,8 +45,8 @@ void pack_interior(const Node& node, std::span<char> page) {
     char* place = &page[interior_start];
     for (std::size_t i = 0; i < node.size(); ++i, place += length + 8) {
         node.entry(i).key.copy(place, length);
-        put_big_endian(place + length, 4, node.entry(i).record);
-        put_big_endian(place + length + 4, 4, node.child(i));
+        put_big_endian<4>(place + length, node.entry(i).record);
+        put_big_endian<4>(place + length + 4, node.child(i));
     }
 }
 
@@ -61,13 +61,25 @@ void pack_leaf(const Node& node, std::span<char> page) {
     put_little_endian(&page[22], 1, bits.trail);
     put_little_endian(&page[23], 1, bits.bytes);
 
+    // The entries go first, each as eight bytes where the page has room for them: the bytes
+    // beyond an entry are zeros, which the next entry or the keys then overwrite.
+    char* const end = page.data() + page_size;
     char* place = &page[leaf_start];
-    char* keys = page.data() + page_size;
     for (std::size_t i = 0; i < node.size(); ++i, place += bits.bytes) {
         const Node::Slot slot = node.slot(i);
         const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
-        put_little_endian(place, bits.bytes, slot.record | counts << bits.record);
-        const std::size_t stored = node.shape().length - slot.shared - slot.trail;
+        const std::uint64_t value = slot.record | counts << bits.record;
+        if (place + 8 <= end) {
+            std::memcpy(place, &value, 8);
+        } else {
+            put_little_endian(place, bits.bytes, value);
+        }
+    }
+    const std::size_t length = node.shape().length;
+    char* keys = end;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const Node::Slot slot = node.slot(i);
+        const std::size_t stored = length - slot.shared - slot.trail;
         keys -= stored;
         std::memcpy(keys, node.entry(i).key.data() + slot.shared, stored);
     }
