@@ -15,6 +15,9 @@ constexpr std::uint64_t lock_byte = 0x7FFFFFFE;
 constexpr std::size_t links_offset = 4;
 constexpr std::size_t longest_write = std::size_t{256} << 10;
 
+/// Ends a look in memory that would have to read the file.
+struct NotInMemory {};
+
 }  // namespace
 
 IndexFile::IndexFile(File file, Access access)
@@ -52,8 +55,30 @@ std::optional<ByteLock> IndexFile::lock(LockKind kind) {
     return held;
 }
 
+bool IndexFile::unchanged_since_locked() {
+    return bookkeeping_ && read_bookkeeping() == *bookkeeping_;
+}
+
+bool IndexFile::look_in_memory(const std::function<void()>& look) {
+    memory_only_ = true;
+    try {
+        look();
+    } catch (const NotInMemory&) {
+        memory_only_ = false;
+        return false;
+    } catch (...) {
+        memory_only_ = false;
+        throw;
+    }
+    memory_only_ = false;
+    return true;
+}
+
 std::size_t IndexFile::page_count() {
     if (!end_) {
+        if (memory_only_) {
+            throw NotInMemory{};
+        }
         end_ = (file().size() + page_size - 1) / page_size * page_size;
     }
     return *end_ / page_size;
@@ -62,6 +87,9 @@ std::size_t IndexFile::page_count() {
 Page IndexFile::root(Page header) {
     auto known = roots_.find(header);
     if (known == roots_.end()) {
+        if (memory_only_) {
+            throw NotInMemory{};
+        }
         const std::uint64_t pointer = little_endian<std::uint32_t>(read_exactly(header, 4), 0);
         const std::uint64_t page = std::min<std::uint64_t>(pointer * pointer_unit(), no_page);
         known = roots_.emplace(header, static_cast<Page>(page)).first;
@@ -216,6 +244,9 @@ NodeCache::Item& IndexFile::cached(Page page, KeyShape shape) {
     }
     NodeCache::Item* found = cache_.find(page);
     if (found == nullptr) {
+        if (memory_only_) {
+            throw NotInMemory{};
+        }
         return cache_.put(page, unpack(read_exactly(page, page_size), shape), Change::none);
     }
     if (found->node.shape() != shape) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -25,12 +26,21 @@ public:
     virtual ~IndexFile();
 
     const Path& path() const { return path_; }
+    /// Whether other programs may have the file open, so that it takes locks.
+    bool shared() const { return shared_; }
     Trace& trace() { return trace_; }
     Error damage(std::string_view fault) const;
 
     /// Begins an operation: locks the file, unless it is open exclusively, and drops what other
     /// programs have changed. The nodes of earlier operations may be gone.
     std::optional<ByteLock> lock(LockKind kind);
+
+    /// Whether no writer has committed a change since this program last locked the file, as far as
+    /// a look without the lock can tell: a change that is being made is not seen.
+    bool unchanged_since_locked();
+    /// Has `look` run on the nodes in memory alone, which needs no lock if the file is unchanged.
+    /// False, with nothing read from the file, when it needed anything else.
+    bool look_in_memory(const std::function<void()>& look);
 
     /// No path through a sound tree is longer.
     std::size_t page_count();
@@ -108,6 +118,8 @@ private:
     /// Empty only when the file could not be had back after it was replaced.
     std::optional<File> file_;
     bool shared_;
+    /// Set while `look_in_memory` runs.
+    bool memory_only_ = false;
     Trace trace_;
     std::optional<Bookkeeping> bookkeeping_;
     std::optional<std::uint64_t> end_;

@@ -156,12 +156,39 @@ std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const Key
 }
 
 void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
+    if (decided_in_memory(first, changes)) {
+        return;
+    }
     // Even a key that may repeat is refused by a damaged page on its way, which only the lock
     // lets us read.
     std::vector<IndexFile*> concerned;
     const auto locks = lock_concerned(changes, concerned);
+    check(first, changes);
+}
+
+bool Indexes::decided_in_memory(RecordNumber first, std::span<const KeyChange> changes) {
+    require_sound();
+    const std::vector<IndexFile*> concerned = concerned_by(changes);
+    if (flushed_records_ || std::ranges::any_of(concerned, [&](IndexFile* file) {
+            // A writer that died leaves the trace marked, and perhaps the counter as it was. The
+            // mark of a writer still at work looks the same without the lock.
+            return !file->shared() || is_deferred(*file) ||
+                   ((file->trace().in_use() || file->trace().exists()) && file->trace().marked()) ||
+                   !file->unchanged_since_locked();
+        })) {
+        return false;
+    }
+    return std::ranges::all_of(concerned, [&](IndexFile* file) {
+        return file->look_in_memory([&] { check(first, changes, file); });
+    });
+}
+
+void Indexes::check(RecordNumber first, std::span<const KeyChange> changes, const IndexFile* file) {
     std::set<std::pair<const Order*, std::string_view>> entered;
     for (const KeyChange& change : changes) {
+        if (file != nullptr && &change.order->file() != file) {
+            continue;
+        }
         const RecordNumber record = first + change.ordinal;
         if (change.old_key) {
             change.order->require_entered({*change.old_key, record});

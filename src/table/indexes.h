@@ -51,7 +51,8 @@ public:
     std::vector<KeyChange> keys_for_update(const Record& stored, const Record& changed);
     /// Throws what `write` would throw for these changes before anything is written: for a tag
     /// that a writer left unfinished, a damaged tree or a repeated key. For a write that must
-    /// store memos first, outside the index's lock.
+    /// store memos first, outside the index's lock. Another program's write meanwhile is only
+    /// found by `write`.
     void decide(RecordNumber first, std::span<const KeyChange> changes);
     /// Has `write_records` called and the tags changed as one step. If that step is broken off,
     /// a trace remains. Whatever refuses the write is found before `write_records` is called.
@@ -90,6 +91,12 @@ private:
     std::vector<IndexFile*> files() const;
     std::vector<Order*> orders_in(const IndexFile& file) const;
     std::vector<IndexFile*> concerned_by(std::span<const KeyChange> changes) const;
+    /// `decide` without the locks, where every file is as this program last locked it and all
+    /// that the checks need is in memory. False when that is not so.
+    bool decided_in_memory(RecordNumber first, std::span<const KeyChange> changes);
+    /// The checks of `decide`, for the changes of the tags in `file` or of all.
+    static void check(RecordNumber first, std::span<const KeyChange> changes,
+                      const IndexFile* file = nullptr);
     /// The files that the changes concern, locked exclusively and mended.
     std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,
                                                         std::vector<IndexFile*>& concerned);

@@ -78,8 +78,9 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
                               : indexes.keys_for_append(records, staging.bytes());
     if (staging.has_memos()) {
         // The memos are stored outside the locks, so what refuses the write must be known first.
-        // The counters are as they stand now; they are taken again below.
-        indexes.decide(data.count() + 1, counts_fields ? keys_with_counters() : keys);
+        // The counters are as they stand now; they are taken again below. The count is the one
+        // last seen: it only places the new entries among equal keys.
+        indexes.decide(data.known_count() + 1, counts_fields ? keys_with_counters() : keys);
     }
     std::string staged = data.store(std::move(staging));
 

@@ -301,20 +301,28 @@ TEST_F(SharedTable, ARefusedWriteHasStoredNoMemoAndTakenNoNumber) {
 }
 
 TEST_F(SharedTable, AWriteWithAMemoFindsADamagedTreeBeforeItStoresTheMemo) {
-    create_parts(path_, false).add_tag({"NR", "NR"});
-    Table table = open();
-    table.append(part(table, "1", 0, "Notiz"));
-    // Another program leaves the tag's root an inner page without keys, and counts the change.
-    const Path index = folder_ / "PARTS.CDX";
-    const std::string tag = platform::read_file(index).substr(1536, 4);
-    const std::size_t root =
-        static_cast<unsigned char>(tag[1]) * 256U + static_cast<unsigned char>(tag[2]) * 65536U;
-    patch(index, root, std::string_view("\x01\0\0\0", 4));
-    patch(index, 8, "\x7F\x7F\x7F\x7F");
-    const auto before = contents_of(path_);
-    EXPECT_EQ(error_of([&] { table.append(part(table, "2", 0, "Notiz")); }),
-              ErrorNumber::index_damaged);
-    EXPECT_TRUE(contents_of(path_) == before);
+    // Another program leaves the tag's root an inner page without keys, after this one has read
+    // it: one that counts the change, and one that dies before it can and leaves its mark.
+    const struct {
+        std::string_view counter, mark;
+    } cases[] = {{"\x7F\x7F\x7F\x7F", ""}, {"", "1"}};
+    for (const auto& c : cases) {
+        create_parts(path_, false).add_tag({"NR", "NR"});
+        Table table = open();
+        table.append(part(table, "1", 0, "Notiz"));
+        const Path index = folder_ / "PARTS.CDX";
+        const std::string tag = platform::read_file(index).substr(1536, 4);
+        const std::size_t root =
+            static_cast<unsigned char>(tag[1]) * 256U + static_cast<unsigned char>(tag[2]) * 65536U;
+        patch(index, root, std::string_view("\x01\0\0\0", 4));
+        patch(index, 8, c.counter);
+        patch(trace_, 0, c.mark);
+        const auto before = contents_of(path_);
+        EXPECT_EQ(error_of([&] { table.append(part(table, "2", 0, "Notiz")); }),
+                  ErrorNumber::index_damaged)
+            << c.mark;
+        EXPECT_TRUE(contents_of(path_) == before) << c.mark;
+    }
 }
 
 TEST_F(SharedTable, ADeadWriterThatLeftTheTagsRightStopsNobody) {
