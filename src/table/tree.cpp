@@ -107,7 +107,6 @@ Tree::Step Tree::step_to(Page page, std::size_t depth) const {
 
 Tree::Trail Tree::locate(Entry entry) const {
     Trail trail;
-    trail.reserve(usual_depth);
     for (Page page = file_->root(header_);; page = trail.back().node->child(trail.back().index)) {
         Step step = step_to(page, trail.size());
         const Node& here = *step.node;
@@ -127,6 +126,25 @@ Tree::Trail Tree::locate(Entry entry) const {
             return trail;
         }
     }
+}
+
+void Tree::Trail::push_back(const Step& step) {
+    if (deep_.empty() && size_ < near_.size()) {
+        near_[size_++] = step;
+        return;
+    }
+    if (deep_.empty()) {
+        deep_.assign(near_.begin(), near_.end());
+    }
+    deep_.push_back(step);
+    ++size_;
+}
+
+void Tree::Trail::pop_back() {
+    if (!deep_.empty()) {
+        deep_.pop_back();
+    }
+    --size_;
 }
 
 bool Tree::cross(Trail& trail, Direction direction) const {
@@ -168,7 +186,7 @@ Entry Tree::last_entry(Page page) const {
 
 void Tree::settle(Trail trail) {
     const bool at_end = std::ranges::all_of(
-        trail, [](const Step& step) { return step.index + 1 == step.node->size(); });
+        trail.steps(), [](const Step& step) { return step.index + 1 == step.node->size(); });
     for (; trail.size() > 1; trail.pop_back()) {
         if (!settle_child(trail[trail.size() - 2], trail.back(), at_end)) {
             return;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "table/index_file.h"
@@ -36,8 +38,29 @@ private:
         const Node* node;
         std::size_t index;
     };
-    /// From the root down to a leaf.
-    using Trail = std::vector<Step>;
+    /// From the root down to a leaf. The usual depths need no memory of their own, as a trail is
+    /// made for every key that a write looks up.
+    class Trail {
+    public:
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Step& operator[](std::size_t i) { return steps()[i]; }
+        Step& front() { return steps()[0]; }
+        Step& back() { return steps()[size_ - 1]; }
+        const Step& back() const { return steps()[size_ - 1]; }
+        std::span<Step> steps() { return {deep_.empty() ? near_.data() : deep_.data(), size_}; }
+        std::span<const Step> steps() const {
+            return {deep_.empty() ? near_.data() : deep_.data(), size_};
+        }
+        void push_back(const Step& step);
+        void pop_back();
+
+    private:
+        std::array<Step, 12> near_;
+        /// All steps, once they are more than `near_` holds.
+        std::vector<Step> deep_;
+        std::size_t size_ = 0;
+    };
 
     Step step_to(Page page, std::size_t depth) const;
     /// Leads to the first entry that is not less, or behind the last.
