@@ -40,13 +40,28 @@ std::size_t used_bytes(const Node& node) {
     return interior_start + node.size() * (node.shape().length + 8);
 }
 
+/// The packing loops read the node through these, since every byte that they write might
+/// otherwise have changed it for the compiler.
+struct Packed {
+    explicit Packed(const Node& node)
+        : count(node.size()),
+          length(node.shape().length),
+          slots(count > 0 ? &node.slot(0) : nullptr),
+          keys(count > 0 ? node.entry(0).key.data() : nullptr) {}
+
+    std::size_t count;
+    std::size_t length;
+    const Node::Slot* slots;
+    const char* keys;
+};
+
 void pack_interior(const Node& node, std::span<char> page) {
-    const std::size_t length = node.shape().length;
+    const Packed packed(node);
     char* place = &page[interior_start];
-    for (std::size_t i = 0; i < node.size(); ++i, place += length + 8) {
-        node.entry(i).key.copy(place, length);
-        put_big_endian<4>(place + length, node.entry(i).record);
-        put_big_endian<4>(place + length + 4, node.child(i));
+    for (std::size_t i = 0; i < packed.count; ++i, place += packed.length + 8) {
+        std::memcpy(place, packed.keys + i * packed.length, packed.length);
+        put_big_endian<4>(place + packed.length, packed.slots[i].record);
+        put_big_endian<4>(place + packed.length + 4, node.child(i));
     }
 }
 
@@ -63,10 +78,11 @@ void pack_leaf(const Node& node, std::span<char> page) {
 
     // The entries go first, each as eight bytes where the page has room for them: the bytes
     // beyond an entry are zeros, which the next entry or the keys then overwrite.
+    const Packed packed(node);
     char* const end = page.data() + page_size;
     char* place = &page[leaf_start];
-    for (std::size_t i = 0; i < node.size(); ++i, place += bits.bytes) {
-        const Node::Slot slot = node.slot(i);
+    for (std::size_t i = 0; i < packed.count; ++i, place += bits.bytes) {
+        const Node::Slot slot = packed.slots[i];
         const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
         const std::uint64_t value = slot.record | counts << bits.record;
         if (place + 8 <= end) {
@@ -75,13 +91,12 @@ void pack_leaf(const Node& node, std::span<char> page) {
             put_little_endian(place, bits.bytes, value);
         }
     }
-    const std::size_t length = node.shape().length;
     char* keys = end;
-    for (std::size_t i = 0; i < node.size(); ++i) {
-        const Node::Slot slot = node.slot(i);
-        const std::size_t stored = length - slot.shared - slot.trail;
+    for (std::size_t i = 0; i < packed.count; ++i) {
+        const Node::Slot slot = packed.slots[i];
+        const std::size_t stored = packed.length - slot.shared - slot.trail;
         keys -= stored;
-        std::memcpy(keys, node.entry(i).key.data() + slot.shared, stored);
+        std::memcpy(keys, packed.keys + i * packed.length + slot.shared, stored);
     }
 }
 
