@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -191,6 +193,11 @@ std::string Fault::name() const {
 TracedRun run_traced(platform::Command command, const std::optional<Fault>& fault) {
     const TemporaryFolder folder;
     command.output = folder / "output";
+    // Else the first program that finds no such folder makes one, and seems to rest after work.
+    const std::filesystem::path runtime = (folder / "runtime").utf8();
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    command.environment["XDG_RUNTIME_DIR"] = runtime.string();
     auto process = platform::Process::start(under_strace(command, folder / "trace", fault));
     const auto deadline = std::chrono::steady_clock::now() + 2min;
     TraceReader reader;
