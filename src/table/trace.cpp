@@ -1,8 +1,10 @@
 #include "table/trace.h"
 
 #include <fmt/format.h>
+#include <chrono>
 
 #include "base/decimal.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace zodovez::storage {
@@ -72,7 +74,20 @@ void Trace::disarm() {
     }
 }
 
-ByteLock Trace::turn() { return wait_for_lock(file(), turn_byte, LockKind::exclusive); }
+ByteLock Trace::turn() {
+    while (true) {
+        {
+            ByteLock turn = wait_for_lock(file(), turn_byte, LockKind::exclusive);
+            // The last writer to close the table may have removed the file since we opened it.
+            if (platform::file_exists(path_)) {
+                return turn;
+            }
+        }
+        waiting_.reset();
+        file_.reset();
+        named_on_disk_ = false;
+    }
+}
 
 std::optional<RecordNumber> Trace::left_unflushed() {
     File& trace = file();
@@ -98,8 +113,17 @@ Trace::State Trace::state_of(const File& file) {
 }
 
 File& Trace::file() {
-    if (!file_) {
-        file_ = File::open(path_, Access::shared, platform::Creation::if_missing);
+    // The last writer to close the table has the file to itself for a moment, to see whether it
+    // may remove it.
+    for (int attempt = 0; !file_; ++attempt) {
+        try {
+            file_ = File::open(path_, Access::shared, platform::Creation::if_missing);
+        } catch (const Error& error) {
+            if (error.number() != ErrorNumber::access_denied || attempt == 100) {
+                throw;
+            }
+            platform::SystemClock().sleep(std::chrono::milliseconds(10));
+        }
     }
     return *file_;
 }
