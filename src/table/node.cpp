@@ -42,6 +42,21 @@ void Node::erase(std::size_t i) {
     measure_shared(i);
 }
 
+void Node::replace(std::size_t i, Entry entry) {
+    const Slot replaced = slots_[i];
+    const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
+    std::ranges::copy(entry.key, keys_.begin() + static_cast<std::ptrdiff_t>(i * shape_.length));
+    slots_[i] = {entry.record, 0, static_cast<std::uint8_t>(shape_.length - used)};
+    packed_key_bytes_ = packed_key_bytes_ - packed_length(replaced) + used;
+    if (entry.record >= largest_record_) {
+        largest_record_ = entry.record;
+    } else if (replaced.record == largest_record_) {
+        largest_record_ = std::ranges::max(slots_, {}, &Slot::record).record;
+    }
+    measure_shared(i);
+    measure_shared(i + 1);
+}
+
 Node Node::split_off(std::size_t first) {
     Node upper(shape_, leaf);
     upper.reserve(size() - first);

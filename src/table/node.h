@@ -70,6 +70,8 @@ public:
     void insert(std::size_t i, Entry entry, Page child = 0);
     void push_back(Entry entry, Page child = 0) { insert(size(), entry, child); }
     void erase(std::size_t i);
+    /// Gives the entry another key and record, and keeps its child.
+    void replace(std::size_t i, Entry entry);
     /// Moves the entries from `first` on into a new node.
     Node split_off(std::size_t first);
 

@@ -209,8 +209,14 @@ bool Tree::settle_child(const Step& parent, const Step& child, bool at_end) {
         file_->change(parent.page, shape_).erase(parent.index);
         return true;
     }
-    if (file_->fits(*child.node) && parent.node->entry(parent.index) == last_entry(child.page)) {
-        return false;
+    if (file_->fits(*child.node)) {
+        // Most often the child has a new last entry, such as each key that comes in rising order.
+        const Entry last = last_entry(child.page);
+        if (parent.node->entry(parent.index) == last) {
+            return false;
+        }
+        file_->change(parent.page, shape_).replace(parent.index, last);
+        return true;
     }
     Node& above = file_->change(parent.page, shape_);
     std::size_t index = parent.index;
