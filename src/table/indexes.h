@@ -79,6 +79,8 @@ public:
     void arm();
     /// Whether writes through this object are not flushed yet.
     bool waits_for_flush() const;
+    /// From now on, writes to a table without a structural index arm no trace.
+    void forgo_table_trace() { traces_table_ = false; }
 
     // These need the table open exclusively.
 

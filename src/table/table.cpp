@@ -170,6 +170,8 @@ bool Table::set_deleted(RecordNumber position, bool deleted) {
 
 void Table::flush() { table_->flush(); }
 
+void Table::treat_as_scratch() { table_->indexes.forgo_table_trace(); }
+
 const Tag& Table::use_index(const Path& index, std::string_view key) {
     return table_->indexes.use_stand_alone(index, key);
 }

@@ -175,6 +175,10 @@ public:
 
     /// Returns when memos, records and tags are on the disk.
     void flush();
+    /// For a table without a structural index that the program makes anew whenever it needs it:
+    /// nothing of it need outlast a power cut, so its writes leave no trace and closing it does not
+    /// flush it. After a power cut its header may count records that the disk lost.
+    void treat_as_scratch();
 
     /// Puts a stand-alone index (NDX) over `key` to use and keeps it right from now on. One that is
     /// missing, damaged or out of step is built anew. The tag is named like the file.

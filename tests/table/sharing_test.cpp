@@ -235,6 +235,14 @@ TEST_F(SharedTable, APowerCutCostsATableWithoutTagsOnlyTheRecordsThatTheDiskDidN
     }
 }
 
+TEST_F(SharedTable, AScratchTableIsWrittenWithoutATrace) {
+    create(false);
+    Table table = open();
+    table.treat_as_scratch();
+    table.append(part(table, "3", 0, "Notiz"));
+    EXPECT_THAT(names_in(folder_.path()), ElementsAre("PARTS.DBF", "PARTS.FPT"));
+}
+
 TEST_F(SharedTable, AfterADeadWriterNothingIsWrittenUntilTheTagsCanBeRebuilt) {
     create();
     {
