@@ -199,8 +199,7 @@ WorkArticles WorkArticles::datanorm_artikel(Context& context, Dialogs& dialogs,
             articles.cut_numbers_.emplace(position, number);
         }
     });
-    // The table is held until the transfer has ended, after which no write may follow.
-    appender.complete();
+    appender.finish();
     return articles;
 }
 

@@ -26,8 +26,7 @@ void read_groups(Table& table, const FileHeader& file, char kind,
             complete(group);
         }
     }
-    // The table is held until the transfer has ended, after which no write may follow.
-    groups.complete();
+    groups.finish();
 }
 
 }  // namespace

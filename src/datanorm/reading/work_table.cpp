@@ -21,6 +21,8 @@ Path work_folder(const Places& places) { return places.folder / "IMPORT"; }
 
 Table create_work_table(const Places& places, std::string_view name, const Structure& structure) {
     Table table = Table::create(work_folder(places) / concat(name, ".DBF"), structure);
+    // Each import makes them anew, so a power cut costs nothing that a flush would keep.
+    table.treat_as_scratch();
     platform::remove_file(index_of(table));
     return table;
 }
@@ -61,11 +63,6 @@ void Appender::finish() {
     if (table_.append_all(records) != records.size()) {
         throw Error(ErrorNumber::locked, concat(table_.path().text(), " ist gesperrt"));
     }
-}
-
-void Appender::complete() {
-    finish();
-    table_.flush();
 }
 
 }  // namespace zodovez::datanorm

@@ -38,8 +38,6 @@ public:
     void take_back() { --waiting_; }
     /// Writes the records that still wait.
     void finish();
-    /// `finish`, and puts the table on the disk, so that closing it later writes nothing.
-    void complete();
 
 private:
     Table& table_;

@@ -24,6 +24,8 @@ Staging stage(Context& context, Dialogs& dialogs, const Delivery& delivery,
     Progress progress(context, dialogs, "Bearbeite Datenbestand! Bitte warten...",
                       delivery.articles.count());
     Staging staging{Table::create(context.folder / "DATEN\\IMPART.DBF", structure)};
+    // Each transfer stages anew, so a power cut costs nothing that a flush would keep.
+    staging.impart.treat_as_scratch();
     const Conversion conversion(delivery, staging.impart.structure(), currency,
                                 context.clock.now().date);
     const auto number_width = static_cast<std::size_t>(structure.field("ARTNR").width);
