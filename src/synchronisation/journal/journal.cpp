@@ -90,8 +90,9 @@ void Journal::create(const Path& folder) {
 }
 
 Journal::Journal(const Path& folder)
-    : table_(Table::open(journal_path(folder), Access::exclusive)), keys_(table_.record_count()) {
-    table_.use_index(index_path(folder), "INDEXFELD");
+    : table_(Table::open(journal_path(folder), Access::exclusive)),
+      index_(index_path(folder)),
+      keys_(table_.record_count()) {
     const Columns columns(table_);
     known_.reserve(table_.record_count());
     for (const Record& record : table_.records()) {
@@ -109,6 +110,12 @@ const Journal::Known* Journal::find(std::string_view table, std::string_view id)
 void Journal::write(std::span<const JournalRow> rows) {
     if (rows.empty()) {
         return;
+    }
+    // Taking up the index checks it against every row, which a run that finds no change would
+    // do for nothing. Nothing else reads the index while the journal is open.
+    if (!indexed_) {
+        table_.use_index(index_, "INDEXFELD");
+        indexed_ = true;
     }
     const Columns columns(table_);
     RecordBatch appended(table_);

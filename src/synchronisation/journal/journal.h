@@ -54,6 +54,8 @@ public:
 
 private:
     Table table_;
+    Path index_;
+    bool indexed_ = false;  ///< the index is kept only once something is written
     KeyNumbers keys_;
     std::vector<Known> known_;  ///< by the numbers of their keys
 };

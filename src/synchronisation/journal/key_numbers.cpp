@@ -35,15 +35,24 @@ bool KeyNumbers::insert(std::string_view key) {
 }
 
 std::optional<std::size_t> KeyNumbers::find(std::string_view key) const {
+    // Each key is stored once, so the guess needs no hash to be sure.
+    if (next_guess_ + 1 < starts_.size() && key_of(next_guess_) == key) {
+        return next_guess_++;
+    }
     const Slot& slot = slots_[place_of(key, hash_of(key))];
-    return slot.successor == 0 ? std::nullopt : std::optional<std::size_t>(slot.successor - 1);
+    if (slot.successor == 0) {
+        return std::nullopt;
+    }
+    next_guess_ = slot.successor;
+    return slot.successor - 1;
+}
+
+std::string_view KeyNumbers::key_of(std::size_t number) const {
+    return std::string_view(keys_).substr(starts_[number], starts_[number + 1] - starts_[number]);
 }
 
 std::size_t KeyNumbers::place_of(std::string_view key, std::uint32_t hash) const {
-    const auto holds_key = [&](const Slot& slot) {
-        const std::size_t start = starts_[slot.successor - 1];
-        return std::string_view(keys_).substr(start, starts_[slot.successor] - start) == key;
-    };
+    const auto holds_key = [&](const Slot& slot) { return key_of(slot.successor - 1) == key; };
     const std::size_t mask = slots_.size() - 1;
     std::size_t place = hash & mask;
     while (slots_[place].successor != 0 &&

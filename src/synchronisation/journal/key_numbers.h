@@ -16,6 +16,8 @@ public:
 
     /// Gives the key the next number; false when it has one already.
     bool insert(std::string_view key);
+    /// Tries the number after the one found last before it searches, since a scan asks for keys
+    /// in the order of the journal's rows far more often than not.
     std::optional<std::size_t> find(std::string_view key) const;
 
 private:
@@ -25,11 +27,13 @@ private:
     };
 
     std::size_t place_of(std::string_view key, std::uint32_t hash) const;
+    std::string_view key_of(std::size_t number) const;
     void grow();
 
     std::string keys_;
     std::vector<std::size_t> starts_{0};  ///< of each key, and of the one to come
     std::vector<Slot> slots_;             ///< a power of two of them
+    mutable std::size_t next_guess_ = 0;
 };
 
 }  // namespace zodovez::synchronisation

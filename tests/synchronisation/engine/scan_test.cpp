@@ -3,6 +3,7 @@
 
 #include "sample/office.h"
 #include "support/site.h"
+#include "synchronisation/journal/key_numbers.h"
 #include "synchronisation/journal/scan.h"
 
 namespace zodovez::synchronisation {
@@ -44,6 +45,26 @@ TEST_F(ScanForStations, EachSeesWhatChangedAfterTheScanBeforeIt) {
     table.update(1, [](Record& article) { article.set_text("ARTNOTIZEN", "neu"); });
     EXPECT_THAT(scan(journals[0]).positions, ElementsAre(1, 2, 4));
     EXPECT_THAT(scan(journals[1]).positions, ElementsAre(1, 2, 4));
+}
+
+TEST(KeyNumbers, FindsEachKeyInAnyOrderOfQuestions) {
+    KeyNumbers keys(2);
+    for (const char* key : {"A1", "A2", "A3", "A2", "B1", "B10"}) {
+        keys.insert(key);
+    }
+    // In order, with a gap, backwards, unknown, and one that begins like another.
+    const struct {
+        const char* key;
+        std::optional<std::size_t> number;
+    } questions[] = {{"A1", 0}, {"A2", 1}, {"B1", 3}, {"A3", 2},  {"B", {}},
+                     {"A2", 1}, {"A1", 0}, {"A2", 1}, {"B10", 4}, {"B1", 3}};
+    for (const auto& [key, number] : questions) {
+        EXPECT_EQ(keys.find(key), number) << key;
+    }
+    EXPECT_EQ(keys.find("C1"), std::nullopt);
+    keys.insert("C1");
+    EXPECT_EQ(keys.find("B10"), 4U);
+    EXPECT_EQ(keys.find("C1"), 5U);
 }
 
 }  // namespace
