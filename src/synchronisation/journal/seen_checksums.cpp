@@ -1,7 +1,6 @@
 #include "synchronisation/journal/seen_checksums.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -24,21 +23,27 @@ std::uint64_t word_at(const char* bytes) {
 /// A sum of 64 bits over the bytes, in four independent lanes, since it is taken of every record
 /// that a scan meets and must cost far less than rendering it.
 std::uint64_t sum_of(std::string_view bytes) {
-    std::array<std::uint64_t, 4> lanes{odd_1, odd_2, ~odd_1, ~odd_2};
-    std::size_t at = 0;
-    for (; at + 32 <= bytes.size(); at += 32) {
-        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
-            lanes[lane] = mixed(lanes[lane], word_at(bytes.data() + at + 8 * lane));
-        }
+    // The lanes are named rather than kept in an array, which the compiler would keep in memory.
+    std::uint64_t lane_0 = odd_1;
+    std::uint64_t lane_1 = odd_2;
+    std::uint64_t lane_2 = ~odd_1;
+    std::uint64_t lane_3 = ~odd_2;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 32; at += 32) {
+        lane_0 = mixed(lane_0, word_at(at));
+        lane_1 = mixed(lane_1, word_at(at + 8));
+        lane_2 = mixed(lane_2, word_at(at + 16));
+        lane_3 = mixed(lane_3, word_at(at + 24));
     }
-    for (; at + 8 <= bytes.size(); at += 8) {
-        lanes[0] = mixed(lanes[0], word_at(bytes.data() + at));
+    for (; end - at >= 8; at += 8) {
+        lane_0 = mixed(lane_0, word_at(at));
     }
-    for (; at < bytes.size(); ++at) {
-        lanes[1] = mixed(lanes[1], static_cast<unsigned char>(bytes[at]));
+    for (; at < end; ++at) {
+        lane_1 = mixed(lane_1, static_cast<unsigned char>(*at));
     }
-    std::uint64_t sum = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
-                        std::rotl(lanes[3], 18) + bytes.size();
+    std::uint64_t sum = std::rotl(lane_0, 1) + std::rotl(lane_1, 7) + std::rotl(lane_2, 12) +
+                        std::rotl(lane_3, 18) + bytes.size();
     sum = (sum ^ (sum >> 33)) * odd_2;
     return (sum ^ (sum >> 29)) * odd_1;
 }
