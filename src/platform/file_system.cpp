@@ -155,19 +155,29 @@ void copy_file(const Path& from, const Path& to, Flush flush) {
     }
 }
 
-void make_folders(const Path& folder) {
+namespace {
+
+void make_folders(const Path& folder, Flush flush) {
     if (folder.empty() || folder_exists(folder)) {
         return;
     }
     const Path parent = folder.parent();
     if (parent != folder) {
-        make_folders(parent);
+        make_folders(parent, flush);
     }
     if (!native::make_folder(folder)) {
         native::fail(folder, "als Verzeichnis angelegt");
     }
-    flush_folder(parent);
+    if (flush == Flush::yes) {
+        flush_folder(parent);
+    }
 }
+
+}  // namespace
+
+void make_folders(const Path& folder) { make_folders(folder, Flush::yes); }
+
+void make_unflushed_folders(const Path& folder) { make_folders(folder, Flush::no); }
 
 bool remove_tree(const Path& folder) {
     for (const auto& name : native::names_in(folder)) {

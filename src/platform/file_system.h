@@ -59,8 +59,10 @@ void restrict_to_owner(const Path& path);
 /// Gives the right to run the file, where the system has such a right.
 void make_executable(const Path& path);
 
-/// Makes the folder and those above it, as far as they are missing.
+/// Makes the folder and those above it, as far as they are missing, and puts each on the disk.
 void make_folders(const Path& folder);
+/// The same, but a new folder is there for sure only once its parent has been flushed.
+void make_unflushed_folders(const Path& folder);
 /// Removes an empty folder. True when it is gone afterwards.
 bool remove_folder(const Path& folder);
 /// Removes a folder with all that is in it, without following links. True when it is gone.

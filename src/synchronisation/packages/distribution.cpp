@@ -27,24 +27,6 @@ std::uint64_t rows_per_part(std::uint64_t size, std::uint64_t rows, std::uint64_
                     (rows + most_parts - 1) / most_parts);
 }
 
-void write_parts(Run& run, const Table& whole, std::uint64_t rows) {
-    const std::string prefix = replace_all(upper(whole.path().stem()), "DATA", "C");
-    Cursor cursor = whole.records();
-    for (int number = 1; !cursor.at_end(); ++number) {
-        run.context.ui.repaint();
-        const Path file = whole.path().parent() / concat(prefix, "_", three_digits(number), ".DBF");
-        Table part = Table::create(file.exactly_spelled(), whole.structure());
-        const FieldMap fields(whole.structure(), part.structure());
-        RecordBatch batch(part);
-        for (std::uint64_t row = 0; row < rows && !cursor.at_end(); ++row, cursor.next()) {
-            Record copy = part.blank_record();
-            fields.copy(cursor.record(), copy);
-            batch.add(std::move(copy));
-        }
-        batch.finish();
-    }
-}
-
 /// A later package of nothing but such a file would not be acknowledged, and so never complete its
 /// transfer if it were lost.
 bool is_not_worth_a_package(const Path& file) {
@@ -134,17 +116,54 @@ Path package_folder(const Path& folder, int number) {
     return folder / concat("MAIL", three_digits(number));
 }
 
-void aufteil_grdbf(Run& run, const Path& folder) {
-    for (const platform::Entry& entry : platform::list_entries(folder, "DATA*.DBF")) {
-        if (entry.size <= run.limits.maxdatgroesse) {
-            continue;
-        }
-        if (auto whole = Table::try_open(entry.path, Access::exclusive)) {
-            write_parts(run, *whole,
-                        rows_per_part(entry.size, whole->record_count(), run.limits.maxdatgroesse));
-            whole->clear();
-        }
+TableParts::TableParts(Context& context, const Path& file, const Structure& structure,
+                       std::uint64_t rows, std::uint64_t limit)
+    : context_(context),
+      whole_(Table::create(file, structure)),
+      file_(file),
+      structure_(whole_->structure()) {
+    const std::uint64_t size =
+        platform::entry_of(file).value().size + rows * structure_.record_length();
+    if (size > limit) {
+        rows_per_part_ = rows_per_part(size, rows, limit);
+        whole_.reset();
+    } else {
+        batch_.emplace(*whole_);
     }
+}
+
+void TableParts::add(Record record) {
+    if (rows_per_part_ > 0 && (!part_ || rows_in_part_ == rows_per_part_)) {
+        begin_part();
+    }
+    ++rows_in_part_;
+    batch_->add(std::move(record));
+}
+
+void TableParts::finish() {
+    if (batch_) {
+        batch_->finish();
+    }
+}
+
+// The parts are packed and deleted before anything here is flushed, so each begins as a copy of
+// the empty whole, which spares the flushes of making a table anew.
+void TableParts::begin_part() {
+    finish();
+    batch_.reset();
+    part_.reset();
+    context_.ui.repaint();
+    const std::string stem =
+        concat(replace_all(upper(file_.stem()), "DATA", "C"), "_", three_digits(++parts_));
+    const Path part = (file_.parent() / concat(stem, ".DBF")).exactly_spelled();
+    platform::copy_file(file_, part);
+    if (const Path memos = file_.with_extension(".FPT").exactly_spelled();
+        platform::file_exists(memos)) {
+        platform::copy_file(memos, (file_.parent() / concat(stem, ".FPT")).exactly_spelled());
+    }
+    part_ = Table::open(part, Access::exclusive);
+    batch_.emplace(*part_);
+    rows_in_part_ = 0;
 }
 
 bool aufteil_anlagen(Run& run, const Path& folder) {
@@ -155,15 +174,15 @@ bool aufteil_anlagen(Run& run, const Path& folder) {
     for (const Path& file : distribution.dropped) {
         platform::remove_file(file);
     }
+    // Until the folder is flushed, the packages are only being built; so each package folder
+    // needs only its own flush.
     int number = 0;
     for (const Distribution::Package& package : distribution.packages) {
         run.context.ui.repaint();
         const Path target = package_folder(folder, ++number).exactly_spelled();
-        platform::make_folders(target);
-        for (const Path& file : package.files) {
-            platform::rename(file, (target / file.name()).exactly_spelled());
-        }
-        xcompress(target);
+        platform::make_unflushed_folders(target);
+        pack_files(package.files, target);
+        platform::flush_folder(target);
     }
     return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/path.h"
+#include "synchronisation/record_batch.h"
 #include "synchronisation/run.h"
 
 // From a folder of exported files to packages, and from their part tables back to whole tables.
@@ -16,11 +19,37 @@ std::string three_digits(int number);
 /// The package folder "MAIL007" in `folder`.
 Path package_folder(const Path& folder, int number);
 
-/// Splits every table of the folder that is above the limit into part tables, and leaves it empty.
-void aufteil_grdbf(Run& run, const Path& folder);
+/// Makes a table of the exchange's own and takes its records in their order. When they would
+/// make its file larger than `limit`, they go into part tables beside it, and it stays empty.
+class TableParts {
+public:
+    /// For `rows` records. Throws when the table cannot be made.
+    TableParts(Context& context, const Path& file, const Structure& structure, std::uint64_t rows,
+               std::uint64_t limit);
 
-/// Moves the files of the folder into package folders and packs those. False, with nothing changed,
-/// when they are too much for one transfer.
+    /// That of the table as it was made.
+    const Structure& structure() const { return structure_; }
+    void add(Record record);
+    /// Writes what still waits. Throws `locked` when a table does not take it.
+    void finish();
+
+private:
+    void begin_part();
+
+    Context& context_;
+    std::optional<Table> whole_;  ///< open while it takes the records itself
+    Path file_;
+    Structure structure_;
+    std::uint64_t rows_per_part_ = 0;  ///< 0 while the table is not split
+    std::uint64_t rows_in_part_ = 0;
+    int parts_ = 0;
+    std::optional<Table> part_;
+    std::optional<RecordBatch> batch_;
+};
+
+/// Packs the files of the folder into package folders, and deletes them; the packages are on the
+/// disk once the folder is flushed. False, with nothing changed, when they are too much for one
+/// transfer.
 bool aufteil_anlagen(Run& run, const Path& folder);
 
 /// Appends the part tables of the folder to their table, in order, and deletes them. A damaged one

@@ -7,7 +7,7 @@
 #include "common/messages.h"
 #include "platform/file_system.h"
 #include "synchronisation/journal/fingerprints.h"
-#include "synchronisation/record_batch.h"
+#include "synchronisation/packages/distribution.h"
 #include "synchronisation/record_reader.h"
 #include "synchronisation/stations/peer_folders.h"
 
@@ -16,16 +16,18 @@ namespace {
 
 class Export {
 public:
-    Export(Context& context, std::string_view synchrokey, const Path& folder)
-        : context_(context), synchrokey_(synchrokey), folder_(folder) {}
+    Export(Run& run, std::string_view synchrokey, const Path& folder)
+        : context_(run.context),
+          limit_(run.limits.maxdatgroesse),
+          synchrokey_(synchrokey),
+          folder_(folder) {}
 
     void add(const Changes& changes, std::span<const RecordNumber> positions) {
         const Fingerprints prints(context_, *changes.kind, changes.table.structure());
-        Table copies = create_table(changes);
+        TableParts copies = create_table(changes, positions.size());
         const FieldMap fields(changes.table.structure(), copies.structure());
         const Field* mark = copies.structure().find("SYNCHROKEY");
         RecordReader reader(changes.table);
-        RecordBatch batch(copies);
         rows_.reserve(rows_.size() + positions.size());
         for (const RecordNumber position : positions) {
             context_.ui.repaint();
@@ -36,15 +38,15 @@ public:
             if (const auto file = prints.line_item_file(record); file && !add_line_items(*file)) {
                 row.line_items = {};
             }
-            Record copy = copies.blank_record();
+            Record copy(copies.structure());
             fields.copy(record, copy);
             if (mark != nullptr) {
                 copy.set_text(*mark, synchrokey_);
             }
-            batch.add(std::move(copy));
+            copies.add(std::move(copy));
             rows_.push_back(std::move(row));
         }
-        batch.finish();
+        copies.finish();
     }
 
     std::vector<JournalRow> finish() {
@@ -55,10 +57,10 @@ public:
     }
 
 private:
-    Table create_table(const Changes& changes) {
+    TableParts create_table(const Changes& changes, std::uint64_t rows) {
         const Path file = folder_ / changes.kind->file_name();
         try {
-            return Table::create(file, changes.table.structure());
+            return TableParts(context_, file, changes.table.structure(), rows, limit_);
         } catch (const Error&) {
             warnung(context_, concat("[503] Die Datei '", relative_text(context_, file),
                                      "' konnte nicht angelegt werden! Eine Synchronisation kann "
@@ -80,6 +82,7 @@ private:
     }
 
     Context& context_;
+    std::uint64_t limit_;  ///< a larger table goes in parts
     std::string_view synchrokey_;
     const Path& folder_;
     std::vector<JournalRow> rows_;
@@ -91,7 +94,7 @@ private:
 
 std::vector<JournalRow> export_changes(Run& run, std::span<const Changes> tables, std::size_t quota,
                                        std::string_view synchrokey, const Path& folder) {
-    Export exported(run.context, synchrokey, folder);
+    Export exported(run, synchrokey, folder);
     for (const Changes& changes : tables) {
         const std::size_t count = std::min(quota, changes.positions.size());
         if (count > 0) {

@@ -140,6 +140,21 @@ bool leaves_package_bare(std::string_view name, PackageReader& reader) {
            (name == "TANRET.DBF" && is_table_without_rows(reader.next_chunk()));
 }
 
+std::string packed(std::span<const Path> files) {
+    GzipWriter package;
+    for (const Path& file : files) {
+        pack_file(package, file);
+    }
+    package.write(concat(entry_head(closing_entry, closing_content.size()), closing_content));
+    return package.finish();
+}
+
+void remove_files(std::span<const Path> files) {
+    for (const Path& file : files) {
+        platform::remove_file(file);
+    }
+}
+
 }  // namespace
 
 void xcompress(const Path& folder) {
@@ -149,15 +164,15 @@ void xcompress(const Path& folder) {
     if (files.empty()) {
         return;
     }
-    GzipWriter package;
-    for (const Path& file : files) {
-        pack_file(package, file);
-    }
-    package.write(concat(entry_head(closing_entry, closing_content.size()), closing_content));
-    platform::replace_file(folder / package_file_name, package.finish());
-    for (const Path& file : files) {
-        platform::remove_file(file);
-    }
+    platform::replace_file(folder / package_file_name, packed(files));
+    remove_files(files);
+}
+
+void pack_files(std::span<const Path> files, const Path& folder) {
+    const Path package = folder / package_file_name;
+    platform::write_file(package, packed(files));
+    platform::flush_file(package);
+    remove_files(files);
 }
 
 void xdecompress(std::string_view package, const Path& folder,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ inline constexpr std::uint64_t largest_unpacked_package = std::uint64_t{1} << 30
 /// Packs every file of `folder` into its package file, puts that on the disk and then deletes
 /// them. When packing fails, the files stay as they were. An empty folder stays empty.
 void xcompress(const Path& folder);
+
+/// Packs the files, in this order, into the package file of `folder`, which holds none yet, and
+/// deletes them once the package is on the disk. `folder` itself is not flushed.
+void pack_files(std::span<const Path> files, const Path& folder);
 
 /// Unpacks the `wanted` files of a package into `folder`, in place of files of their names.
 /// Entries without a plain file name are passed over.

@@ -109,7 +109,6 @@ bool build(Run& run, const PeerFolders& peer, const ScanOrder& order, const Scan
     if (platform::file_exists(peer.outgoing / "MAXDIR.INF")) {
         platform::copy_file(peer.outgoing / "MAXDIR.INF", folder / "MAXDIR.INF");
     }
-    aufteil_grdbf(run, folder);
     if (!aufteil_anlagen(run, folder)) {
         return false;
     }

@@ -95,30 +95,50 @@ protected:
 };
 
 TEST_F(Distribution, SplitsLargeTablesAndJoinsThemInOrder) {
+    const Structure structure{Field::text("TEXT", 239), Field::memo("NOTIZ")};
+    // A limit of 0 or less counts from the size of the table, written whole.
     const struct {
         int rows;
+        std::int64_t limit;
         std::vector<RecordNumber> parts;
-    } cases[] = {{1159, {}}, {1200, {1199, 1}}, {4000, {1999, 1999, 2}}};
+    } cases[] = {{1159, 0, {}},
+                 {1159, -1, {1158, 1}},
+                 {1200, 290'000, {1199, 1}},
+                 {4000, 290'000, {1999, 1999, 2}}};
     for (const auto& c : cases) {
-        {
-            Table table = Table::create(folder / "DATA003.DBF", {Field::text("TEXT", 249)});
-            std::vector<Record> records(static_cast<std::size_t>(c.rows), table.blank_record());
-            records.back().set_text("TEXT", "last");
-            table.append_all(records);
+        std::vector<Record> records(static_cast<std::size_t>(c.rows), Record(structure));
+        records.back().set_text("TEXT", "last");
+        records.back().set_text("NOTIZ", "its memo");
+        auto limit = static_cast<std::uint64_t>(c.limit);
+        if (c.limit <= 0) {
+            const test::TemporaryFolder elsewhere;
+            Table::create(elsewhere / "WHOLE.DBF", structure).append_all(records);
+            limit = platform::entry_of(elsewhere / "WHOLE.DBF")->size -
+                    static_cast<std::uint64_t>(-c.limit);
         }
-        run.limits.maxdatgroesse =
-            c.parts.empty() ? platform::entry_of(folder / "DATA003.DBF")->size : 290'000;
-        aufteil_grdbf(run, folder.path());
+        {
+            TableParts table(site.context, folder / "DATA003.DBF", structure, records.size(),
+                             limit);
+            for (const Record& record : records) {
+                table.add(record);
+            }
+            table.finish();
+        }
         std::vector<RecordNumber> parts;
         for (const Path& part : platform::list_files(folder.path(), "C003_00?.DBF")) {
             parts.push_back(Table::open(part, Access::read_only).record_count());
         }
-        EXPECT_EQ(parts, c.parts);
+        EXPECT_EQ(parts, c.parts) << c.rows << " " << c.limit;
+        EXPECT_EQ(Table::open(folder / "DATA003.DBF", Access::read_only).record_count(),
+                  c.parts.empty() ? c.rows : 0);
 
         join_parts(site.context, folder.path());
-        EXPECT_THAT(names_in(folder.path()), ElementsAre("DATA003.DBF"));
+        EXPECT_THAT(names_in(folder.path()), ElementsAre("DATA003.DBF", "DATA003.FPT"));
         const Table joined = Table::open(folder / "DATA003.DBF", Access::read_only);
-        EXPECT_EQ(joined.read(static_cast<RecordNumber>(c.rows)).trimmed("TEXT"), "last");
+        EXPECT_EQ(joined.record_count(), c.rows);
+        const Record last = joined.read(static_cast<RecordNumber>(c.rows));
+        EXPECT_EQ(last.trimmed("TEXT"), "last");
+        EXPECT_EQ(last.text("NOTIZ"), "its memo");
     }
 }
 
