@@ -1,5 +1,9 @@
 #include "mailer/queue/queue.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "base/text.h"
 #include "mailer/queue/mail_lock.h"
 #include "mailer/queue/mail_tables.h"
@@ -36,19 +40,37 @@ Record copy_for(const Table& table, const Record& row) {
     return copy;
 }
 
-/// Gives the row's place.
-RecordNumber append_to_queue(Context& context, const Record& row) {
-    RecordNumber position = 0;
-    with_rescue(context, queue_name, [&] {
-        Table queue = open_or_renew(context, queue_name, queue_structure());
-        append_row(queue, copy_for(queue, row));
-        queue.flush();
-        position = queue.record_count();
-    });
-    return position;
+MailIds ids_of(std::span<const Record> rows) {
+    MailIds ids;
+    for (const Record& row : rows) {
+        ids.insert(row.trimmed("IDNUMMER"));
+    }
+    ids.erase("");
+    return ids;
 }
 
-void append_to_journal(Context& context, const Record& queued) {
+/// A rescue keeps the rows that it can read, so a second try appends only the others.
+void append_to_queue(Context& context, std::span<const Record> rows) {
+    bool tried = false;
+    with_rescue(context, queue_name, [&] {
+        Table queue = open_or_renew(context, queue_name, queue_structure());
+        MailIds present;
+        if (std::exchange(tried, true)) {
+            for (const Record& row : queue.records()) {
+                present.insert(row.trimmed("IDNUMMER"));
+            }
+        }
+        for (const Record& row : rows) {
+            if (const std::string id = row.trimmed("IDNUMMER");
+                id.empty() || !present.contains(id)) {
+                append_row(queue, copy_for(queue, row));
+            }
+        }
+        queue.flush();
+    });
+}
+
+void append_to_journal(Context& context, std::span<const Record> queued) {
     auto journal = try_open_or_renew(context, journal_name, journal_structure());
     if (!journal) {
         log_error(
@@ -57,23 +79,30 @@ void append_to_journal(Context& context, const Record& queued) {
         return;
     }
     const DateTime now = context.clock.now();
-    Record row = copy_for(*journal, queued);
-    row.set_logical("GESENDET", false);
-    row.set_logical("MAILOUT", true);
-    row.set_date("DATUM", now.date);
-    row.set_text("UHRZEIT", now.time());
-    append_row(*journal, row);
+    for (const Record& mail : queued) {
+        Record row = copy_for(*journal, mail);
+        row.set_logical("GESENDET", false);
+        row.set_logical("MAILOUT", true);
+        row.set_date("DATUM", now.date);
+        row.set_text("UHRZEIT", now.time());
+        append_row(*journal, row);
+    }
     journal->flush();
 }
 
-/// A caller that is told of a failure hands the mail in again, so it must not go out as well.
-void journal_or_withdraw(Context& context, const Record& queued, RecordNumber position) {
+/// A caller that is told of a failure hands the mails in again, so they must not go out as well.
+void journal_or_withdraw(Context& context, std::span<const Record> queued) {
     try {
         with_rescue(context, journal_name, [&] { append_to_journal(context, queued); });
     } catch (const Error&) {
         attempt(context, [&] {
+            const MailIds withdrawn = ids_of(queued);
             Table queue = open_or_renew(context, queue_name, queue_structure());
-            remove_row(queue, position);
+            for (const Record& row : queue.records()) {
+                if (withdrawn.contains(row.trimmed("IDNUMMER"))) {
+                    remove_row(queue, row.position());
+                }
+            }
         });
         throw;
     }
@@ -179,22 +208,54 @@ void remove_rows_of(Table& table, std::string_view account) {
     }
 }
 
+bool is_command(const OutgoingMail& mail) {
+    return trim(mail.to) == system_recipient && trim(mail.cc) == system_recipient;
+}
+
+/// Queues and journals mails that are no commands, each table with one flush for all.
+bool queue_and_journal(Context& context, IdJournal& ids, std::span<const OutgoingMail> mails) {
+    return attempt(context, [&] {
+        std::vector<Record> rows, journaled;
+        for (const OutgoingMail& mail : mails) {
+            rows.push_back(queue_row(mail, ids.einmal_nummer()));
+            if (trim(mail.to) != system_recipient) {
+                journaled.push_back(rows.back());
+            }
+        }
+        const auto lock = lock_outbox(context);
+        create_journal_and_archive(context);
+        append_to_queue(context, rows);
+        if (!journaled.empty()) {
+            journal_or_withdraw(context, journaled);
+        }
+    });
+}
+
 }  // namespace
 
 bool mailgo(Context& context, IdJournal& ids, const OutgoingMail& mail) {
-    const bool to_system = trim(mail.to) == system_recipient;
-    if (to_system && trim(mail.cc) == system_recipient) {
-        return queue_fetch(context, mail.account);
-    }
-    return attempt(context, [&] {
-        const Record row = queue_row(mail, ids.einmal_nummer());
-        const auto lock = lock_outbox(context);
-        create_journal_and_archive(context);
-        const RecordNumber position = append_to_queue(context, row);
-        if (!to_system) {
-            journal_or_withdraw(context, row, position);
+    return mailgo_all(context, ids, {&mail, 1}) == 1;
+}
+
+std::size_t mailgo_all(Context& context, IdJournal& ids, std::span<const OutgoingMail> mails) {
+    std::size_t done = 0;
+    while (done < mails.size()) {
+        if (is_command(mails[done])) {
+            if (!queue_fetch(context, mails[done].account)) {
+                break;
+            }
+            ++done;
+            continue;
         }
-    });
+        const auto batch = mails.subspan(done);
+        const auto end = std::ranges::find_if(batch, is_command);
+        const auto count = static_cast<std::size_t>(end - batch.begin());
+        if (!queue_and_journal(context, ids, batch.first(count))) {
+            break;
+        }
+        done += count;
+    }
+    return done;
 }
 
 bool queue_fetch(Context& context, std::string_view account) {
@@ -203,7 +264,7 @@ bool queue_fetch(Context& context, std::string_view account) {
     return attempt(context, [&] {
         const auto lock = lock_outbox(context);
         create_journal_and_archive(context);
-        append_to_queue(context, queue_row(command, ""));
+        append_to_queue(context, std::array{queue_row(command, "")});
     });
 }
 

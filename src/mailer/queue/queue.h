@@ -17,6 +17,9 @@ namespace zodovez::mailer {
 /// Queues a mail and journals it; true when it is on the disk. "SYSTEM" as both recipients makes
 /// it a command to fetch the account's mail.
 bool mailgo(Context& context, IdJournal& ids, const OutgoingMail& mail);
+/// Queues and journals the mails in their order, and flushes each table once for a run of mails
+/// between commands. Gives how many from the first are on the disk; of the next, none is queued.
+std::size_t mailgo_all(Context& context, IdJournal& ids, std::span<const OutgoingMail> mails);
 
 /// Queues the command to fetch the account's mail.
 bool queue_fetch(Context& context, std::string_view account);

@@ -46,12 +46,15 @@ void append_to_buffer(Context& context, const OutgoingMail& mail) {
 }
 
 void queue_rows(Context& context, IdJournal& ids, Table& buffer) {
+    std::vector<OutgoingMail> mails;
+    std::vector<RecordNumber> positions;
     for (const Record& row : buffer.records()) {
-        attempt(context, [&] {
-            if (mailgo(context, ids, mail_in(row))) {
-                remove_row(buffer, row.position());
-            }
-        });
+        mails.push_back(mail_in(row));
+        positions.push_back(row.position());
+    }
+    const std::size_t queued = mailgo_all(context, ids, mails);
+    for (std::size_t row = 0; row < queued; ++row) {
+        attempt(context, [&] { remove_row(buffer, positions[row]); });
     }
 }
 

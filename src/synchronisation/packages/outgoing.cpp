@@ -69,16 +69,16 @@ bool send_daten(Run& run, const PeerFolders& peer, std::string_view emailto) {
     const Stamp sending = stamps.issue(run.context);
     stamps.save(peer.journal);
 
+    std::vector<mailer::OutgoingMail> mails;
     for (const auto& [number, folder] : folders) {
         run.context.ui.repaint();
         const std::vector<Path> files = files_to_send(folder);
         const PackageLabel label{number, highest, stamps.outgoing, sending};
-        if (!files.empty() &&
-            !mailer::mailgo(run.context, run.ids, package_mail(run.konto, emailto, label, files))) {
-            return false;
+        if (!files.empty()) {
+            mails.push_back(package_mail(run.konto, emailto, label, files));
         }
     }
-    return true;
+    return mailer::mailgo_all(run.context, run.ids, mails) == mails.size();
 }
 
 void take_acknowledgement(const PeerFolders& peer, const Acknowledgement& acknowledgement) {

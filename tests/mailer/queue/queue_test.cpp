@@ -76,6 +76,22 @@ TEST(Queue, MailThatIsReportedAsFailedDoesNotGoOut) {
     EXPECT_THAT(site.subjects_in("MAILOUT.DBF"), ElementsAre("1"));
 }
 
+TEST(Queue, ManyMailsKeepTheirOrderAroundCommandsAndAreWithdrawnTogether) {
+    MailSite site;
+    const std::vector<OutgoingMail> mails{{"A", "a@b", "", "1"},
+                                          {"A", "SYSTEM", "SYSTEM", "x"},
+                                          {"A", "a@b", "", "2"},
+                                          {"A", "SYSTEM", "a@b", "3"}};
+    EXPECT_EQ(mailgo_all(site.context, site.ids, mails), 4U);
+    EXPECT_THAT(site.subjects_in("MAILOUT.DBF"), ElementsAre("1", "READMAIL", "2", "3"));
+    EXPECT_THAT(site.subjects_in("POSTOUT.DBF"), ElementsAre("1", "2"));
+
+    Table journal = Table::open(site / "POSTOUT.DBF", Access::shared);
+    const auto lock = journal.lock_table();
+    EXPECT_EQ(mailgo_all(site.context, site.ids, std::vector{mails[0], mails[2]}), 0U);
+    EXPECT_THAT(site.subjects_in("MAILOUT.DBF"), ElementsAre("1", "READMAIL", "2", "3"));
+}
+
 TEST(Outbox, SentMailIsMarkedThenArchivedAndUnsentMailQueuedAgain) {
     MailSite site;
     test::PostOffice office;
