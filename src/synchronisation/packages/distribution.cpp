@@ -89,10 +89,14 @@ void append_readable_records(Context& context, const Table& part, Table& whole) 
     batch.finish();
 }
 
+// A transfer is unpacked anew for each merge, so the joined table is scratch.
 void join_table(Context& context, const Path& file, const std::vector<Path>& parts) {
     std::optional<Table> whole;
     if (platform::file_exists(file)) {
-        unless_damaged(context, [&] { whole = Table::open(file, Access::exclusive); });
+        unless_damaged(context, [&] {
+            whole = Table::open(file, Access::exclusive);
+            whole->treat_as_scratch();
+        });
     }
     for (const Path& path : parts) {
         context.ui.repaint();
@@ -100,6 +104,7 @@ void join_table(Context& context, const Path& file, const std::vector<Path>& par
             const Table part = Table::open(path, Access::read_only);
             if (!whole) {
                 whole = Table::create(file, part.structure());
+                whole->treat_as_scratch();
             }
             append_readable_records(context, part, *whole);
         });
@@ -122,6 +127,7 @@ TableParts::TableParts(Context& context, const Path& file, const Structure& stru
       whole_(Table::create(file, structure)),
       file_(file),
       structure_(whole_->structure()) {
+    whole_->treat_as_scratch();
     const std::uint64_t size =
         platform::entry_of(file).value().size + rows * structure_.record_length();
     if (size > limit) {
@@ -147,7 +153,7 @@ void TableParts::finish() {
 }
 
 // The parts are packed and deleted before anything here is flushed, so each begins as a copy of
-// the empty whole, which spares the flushes of making a table anew.
+// the empty whole, which spares the flushes of making a table anew, and is scratch.
 void TableParts::begin_part() {
     finish();
     batch_.reset();
@@ -162,6 +168,7 @@ void TableParts::begin_part() {
         platform::copy_file(memos, (file_.parent() / concat(stem, ".FPT")).exactly_spelled());
     }
     part_ = Table::open(part, Access::exclusive);
+    part_->treat_as_scratch();
     batch_.emplace(*part_);
     rows_in_part_ = 0;
 }

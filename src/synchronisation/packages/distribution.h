@@ -19,8 +19,8 @@ std::string three_digits(int number);
 /// The package folder "MAIL007" in `folder`.
 Path package_folder(const Path& folder, int number);
 
-/// Makes a table of the exchange's own and takes its records in their order. When they would
-/// make its file larger than `limit`, they go into part tables beside it, and it stays empty.
+/// Makes a table of the exchange's own, as scratch, and takes its records in their order. When they
+/// would make its file larger than `limit`, they go into part tables beside it, and it stays empty.
 class TableParts {
 public:
     /// For `rows` records. Throws when the table cannot be made.
