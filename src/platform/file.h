@@ -54,6 +54,12 @@ public:
     void truncate(std::uint64_t size);
     /// Returns when all that was written is on the disk.
     void flush();
+    /// Whether `path()` still names this file, which somebody may have removed or replaced since
+    /// it was opened.
+    bool still_named() const;
+    /// Closes an exclusive opening and removes its file, so that nobody opens the file in between
+    /// and goes on using one that is no longer on the disk. True when the file is gone.
+    bool close_and_remove();
 
     /// Locks bytes against every other opening of the file, also within this process. Ranges that
     /// one `File` holds must not overlap, and each is unlocked exactly as it was locked.

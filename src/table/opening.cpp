@@ -135,8 +135,7 @@ void create_if_missing(const Path& path, const Structure& structure) {
             if (!platform::file_exists(path)) {
                 put_empty_table(path, structure, std::nullopt);
             }
-            turn.reset();
-            platform::remove_file(turn_path);
+            turn->close_and_remove();
         } else {
             platform::SystemClock().sleep(20ms);
         }

@@ -30,10 +30,11 @@ void Trace::mark_moving() {
 void Trace::withdraw() {
     waiting_.reset();
     file_.reset();
+    // Removed before it is closed: an opener in between would otherwise hold a file that is no
+    // longer on the disk, and arm it in vain.
     auto alone = File::try_open(path_, Access::exclusive);
     if (alone && state_of(*alone) == State::at_rest) {
-        alone.reset();
-        platform::remove_file(path_);
+        alone->close_and_remove();
         named_on_disk_ = false;
     }
 }
@@ -78,8 +79,9 @@ ByteLock Trace::turn() {
     while (true) {
         {
             ByteLock turn = wait_for_lock(file(), turn_byte, LockKind::exclusive);
-            // The last writer to close the table may have removed the file since we opened it.
-            if (platform::file_exists(path_)) {
+            // The last writer to close the table may have removed the file since we opened it,
+            // and another made a new one in its place.
+            if (file_->still_named()) {
                 return turn;
             }
         }

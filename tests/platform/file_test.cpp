@@ -47,6 +47,22 @@ TEST_F(Files, AnExclusiveOpeningToleratesNoOther) {
     EXPECT_EQ(error_of([&] { read_file(folder / "NO\\SUCH"); }), ErrorNumber::file_missing);
 }
 
+TEST_F(Files, AnOpeningKnowsWhetherItsNameStillLeadsToIt) {
+    {
+        const File reader = File::open(path, Access::shared);
+        EXPECT_TRUE(reader.still_named());
+        // Windows keeps the name of a file that is open.
+        if (remove_file(path)) {
+            write_file(path, "new");
+            EXPECT_FALSE(reader.still_named());
+        }
+    }
+    File owner = File::open(path, Access::exclusive);
+    EXPECT_TRUE(owner.still_named());
+    EXPECT_TRUE(owner.close_and_remove());
+    EXPECT_FALSE(file_exists(path));
+}
+
 TEST_F(Files, LocksBelongToTheOpeningAndEndWithTheirGuard) {
     const File first = File::open(path, Access::shared);
     const File second = File::open(path, Access::shared);

@@ -180,6 +180,25 @@ TEST_F(SharedTable, AFlushLeavesTheWordOfUnflushedWritesToThoseWhoStillWait) {
     EXPECT_EQ(platform::read_file(trace_), "");
 }
 
+TEST_F(SharedTable, AWriterWhoseTraceWentFromTheDiskArmsTheOneThatTookItsPlace) {
+    create(false);
+    const Path trace = folder_ / "PARTS.DBF.TRC";
+    std::optional<Table> first = open();
+    first->append(part(*first, "3"));
+    first->flush();
+    // The second opened the trace just as the last writer before it removed the file.
+    Table second = open();
+    ASSERT_TRUE(platform::file_exists(trace));
+    platform::remove_file(trace);
+    first.reset();
+    Table third = open();
+    third.append(part(third, "4"));
+    second.append(part(second, "5"));
+    third.flush();
+    // A power cut now would leave the next opener to check the second's records.
+    EXPECT_EQ(platform::read_file(trace).substr(0, 1), "3");
+}
+
 TEST_F(SharedTable, APowerCutCostsATableWithoutTagsOnlyTheRecordsThatTheDiskDidNotKeepWhole) {
     enum class Then { nothing, half_a_record, zeros_and_the_next };
     // What the disk kept of three unflushed records behind two flushed ones: the header with

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/literal.h"
+#include "platform/file_system.h"
 #include "platform/native.h"
 #include "platform/posix/names.h"
 
@@ -54,8 +55,8 @@ std::optional<File> File::open_or_refuse(const Path& path, Access access, Creati
         }
         // Opening and locking are two steps here: the last holder may have removed or replaced the
         // file between them, and what we wrote would be lost.
-        if (struct stat named{};
-            ::stat(name.c_str(), &named) != 0 || named.st_ino != opened.st_ino) {
+        if (struct stat named{}; ::stat(name.c_str(), &named) != 0 ||
+                                 named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
             continue;
         }
         if (creation == Creation::anew && opened.st_size != 0) {
@@ -119,6 +120,25 @@ void File::flush() {
     if (::fdatasync(descriptor(handle_)) != 0) {
         native::fail(path_, "geschrieben");
     }
+}
+
+bool File::still_named() const {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor(handle_), &opened) != 0) {
+        native::fail(path_, "gelesen");
+    }
+    return ::stat(spelled_as_on_disk(path_).c_str(), &named) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+bool File::close_and_remove() {
+    // While this opening holds its lock, whoever opens the file waits; once it has the lock, it
+    // sees that the name has gone and opens anew.
+    const bool gone = remove_file(path_);
+    close();
+    handle_ = closed;
+    return gone;
 }
 
 bool File::try_lock(ByteRange range, LockKind kind) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/literal.h"
+#include "platform/file_system.h"
 #include "platform/native.h"
 #include "platform/windows/system.h"
 
@@ -104,6 +105,36 @@ void File::flush() {
     if (!::FlushFileBuffers(as_handle(handle_)) && ::GetLastError() != ERROR_ACCESS_DENIED) {
         native::fail(path_, "geschrieben");
     }
+}
+
+bool File::still_named() const {
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (!::GetFileInformationByHandle(as_handle(handle_), &opened)) {
+        native::fail(path_, "gelesen");
+    }
+    // Asking for no access at all conflicts with no opening, however exclusive.
+    HANDLE named = ::CreateFileW(wide(path_).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION found{};
+    const bool same = ::GetFileInformationByHandle(named, &found) &&
+                      found.dwVolumeSerialNumber == opened.dwVolumeSerialNumber &&
+                      found.nFileIndexHigh == opened.nFileIndexHigh &&
+                      found.nFileIndexLow == opened.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
+
+bool File::close_and_remove() {
+    // Windows removes no file that somebody has open without leave to delete it, and we give no
+    // such leave, this opening included. So it is closed first: whoever opens the file in between
+    // keeps it from going, and so nobody ever holds one that has gone.
+    close();
+    handle_ = closed;
+    return remove_file(path_);
 }
 
 bool File::try_lock(ByteRange range, LockKind kind) const {
