@@ -82,8 +82,38 @@ TEST_P(Interruption, LeavesATableThatIsReadMendedAndWrittenOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, Interruption,
-                         testing::Values("import", "import-alone", "pack", "clear", "create"),
+                         testing::Values("import", "import-alone", "append", "pack", "clear",
+                                         "create"),
                          [](const auto& task) { return replace_all(task.param, "-", "_"); });
+
+class CopyInterruption : public Interruption {
+protected:
+    /// The table is removed only once its copy is whole, and the next runs finish the work.
+    void finish_copy(const TracedRun& outcome, const std::optional<Fault>& fault) const {
+        const Path original = folder_ / "PARTS.DBF";
+        const Path copy = folder_ / "KOPIE.DBF";
+        if (!fault) {
+            EXPECT_EQ(outcome.exit_code, 0);
+        }
+        if (!platform::file_exists(original)) {
+            ASSERT_EQ(rows_of(Table::open(copy, Access::read_only)), before_);
+        }
+        for (int run_number = 0; run_number < 2; ++run_number) {
+            ASSERT_EQ(run(writer()).exit_code, 0);
+            ASSERT_EQ(rows_of(Table::open(copy, Access::read_only)), before_);
+            ASSERT_THAT(files_of_table(original), IsEmpty());
+        }
+    }
+};
+
+TEST_P(CopyInterruption, RemovesTheTableOnlyOnceItsCopyIsWhole) {
+    const Snapshot start({folder_.path()});
+    sweep({writer(), [&] { start.restore(); },
+           [&](const auto& outcome, const auto& fault) { finish_copy(outcome, fault); }, 100,
+           &start});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasks, CopyInterruption, testing::Values("copy"));
 
 }  // namespace
 }  // namespace zodovez::test

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "platform/file_system.h"
 #include "table/table.h"
 
 // Writes to PARTS.DBF in its working folder, for the tests that need a process of its own.
@@ -11,6 +12,7 @@ namespace zodovez {
 namespace {
 
 const Path parts = Path::from_utf8("PARTS.DBF");
+const Path copy_of_parts = Path::from_utf8("KOPIE.DBF");
 const Structure structure{Field::text("NR", 12), Field::number("PREIS", 8, 2),
                           Field::memo("NOTIZ")};
 
@@ -59,6 +61,32 @@ void import(Access access) {
     table.flush();
 }
 
+/// Appends one by one what an earlier run has left undone, and leaves the flush to the closing.
+void append_singly() {
+    Table table = open_with_index(Access::shared);
+    for (int i = 0; i < 6; ++i) {
+        if (const std::string number = fmt::format("{}-einzeln", i * 3);
+            !table.find(*table.find_tag("NR"), number)) {
+            table.append(part(number));
+        }
+    }
+}
+
+/// Copies the table to KOPIE.DBF and removes it afterwards, the table itself first, so that what
+/// is left of it says that the copy is to be made again.
+void copy_then_remove() {
+    if (platform::file_exists(parts)) {
+        {
+            Table copy = Table::create(copy_of_parts, structure);
+            copy_records(Table::open(parts, Access::exclusive), copy);
+        }
+        platform::remove_file(parts);
+        platform::flush_folder(Path());
+    }
+    platform::remove_file(parts.with_extension(".FPT"));
+    platform::remove_file(parts.with_extension(".CDX"));
+}
+
 void work(const std::vector<std::string>& words) {
     const std::string& task = words.at(0);
     if (task == "compete") {
@@ -67,6 +95,10 @@ void work(const std::vector<std::string>& words) {
         Table::open_or_create(parts, structure, Access::shared).value().append(part(words.at(1)));
     } else if (task == "import" || task == "import-alone") {
         import(task == "import" ? Access::shared : Access::exclusive);
+    } else if (task == "append") {
+        append_singly();
+    } else if (task == "copy") {
+        copy_then_remove();
     } else if (task == "pack") {
         open_with_index(Access::exclusive).pack();
     } else if (task == "clear") {
