@@ -33,6 +33,11 @@ protected:
         EXPECT_THAT(platform::list_files(post / "a@x.de\\new"), IsEmpty());
         EXPECT_THAT(platform::list_files(post / "b@x.de\\new"), Not(IsEmpty()));
         EXPECT_THAT(site.unsent(), IsEmpty());
+        // One more run finds nothing left to do.
+        queue_fetch(site.context, "A");
+        EXPECT_EQ(test::run(mailer).exit_code, 0);
+        EXPECT_THAT(subjects(site.take("A")), IsEmpty());
+        EXPECT_THAT(site.unsent(), IsEmpty());
     }
 
     MailSite site;

@@ -64,10 +64,13 @@ protected:
             ASSERT_THAT(table.check_indexes(), IsEmpty());
             ASSERT_TRUE(table.remove(table.append(part(table, "dazwischen", 0, "Notiz")).value()));
         }
-        ASSERT_EQ(run(writer()).exit_code, 0);
-        const Table table = Table::open(path, Access::read_only);
-        ASSERT_EQ(rows_of(table), after_);
-        ASSERT_THAT(table.check_indexes(), IsEmpty());
+        // Started again, and then once more.
+        for (int run_number = 0; run_number < 2; ++run_number) {
+            ASSERT_EQ(run(writer()).exit_code, 0);
+            const Table table = Table::open(path, Access::read_only);
+            ASSERT_EQ(rows_of(table), after_);
+            ASSERT_THAT(table.check_indexes(), IsEmpty());
+        }
     }
 
     TemporaryFolder folder_;

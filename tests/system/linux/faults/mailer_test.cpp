@@ -41,6 +41,11 @@ TEST(InterruptedMailer, LosesNoMailOfRealServersAndStoresNoneTwice) {
         EXPECT_GT(servers.waiting_for("b@x.de"), had_b);
         EXPECT_GT(servers.waiting_for("c@x.de"), had_c);
         EXPECT_THAT(site.unsent(), IsEmpty());
+        // One more run finds nothing left to do.
+        queue_fetch(site.context, "A");
+        EXPECT_EQ(test::run(mailer).exit_code, 0);
+        EXPECT_THAT(subjects(site.take("A")), IsEmpty());
+        EXPECT_THAT(site.unsent(), IsEmpty());
     };
     test::sweep({mailer, prepare, finish, 15, &start});
 }

@@ -77,6 +77,8 @@ TEST_F(InterruptedOrderpost, BooksAndConfirmsEachOrderOnce) {
         } else {
             undisturbed = orders();
         }
+        // One more cycle finds nothing left to do.
+        run_traced(orderpost);
         SCOPED_TRACE(to_utf8(shop.office.logged()));
         EXPECT_EQ(orders(), undisturbed);
         expect_all_mail_dealt_with();
