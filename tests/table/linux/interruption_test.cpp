@@ -49,13 +49,35 @@ protected:
         }
     }
 
+    /// Whether the point lies behind the last flush of the undisturbed run, when all that it wrote
+    /// to the table came before that flush: its work is then on the disk for sure.
+    bool behind_the_last_flush(const Call& point) const {
+        const auto& calls = undisturbed_calls_;
+        const auto at = std::ranges::find_if(calls, [&](const Call& call) {
+            return call.name == point.name && call.ordinal == point.ordinal;
+        });
+        const auto last_flush = std::find_if(calls.rbegin(), calls.rend(), [](const Call& call) {
+                                    return call.kind == Call::Kind::flush;
+                                }).base();
+        const bool written_before = std::none_of(last_flush, calls.end(), [](const Call& call) {
+            return (call.kind == Call::Kind::write || call.kind == Call::Kind::truncate) &&
+                   !call.path.ends_with(".TRC");
+        });
+        return point.kind != Call::Kind::create && last_flush != calls.begin() && written_before &&
+               at >= last_flush;
+    }
+
     void finish(const TracedRun& outcome, const std::optional<Fault>& fault) {
         const Path path = folder_ / "PARTS.DBF";
         if (!fault) {
             EXPECT_EQ(outcome.exit_code, 0);
             after_ = rows_of(Table::open(path, Access::read_only));
+            undisturbed_calls_ = outcome.calls;
         } else if (fault->kind == Fault::Kind::full_disk) {
             EXPECT_THAT(outcome.output, testing::StartsWith("error 56: "));
+        }
+        if (fault && behind_the_last_flush(fault->at)) {
+            ASSERT_EQ(rows_of(Table::open(path, Access::read_only)), after_);
         }
         expect_readable(path);
         {
@@ -76,6 +98,7 @@ protected:
     TemporaryFolder folder_;
     std::vector<std::string> before_;
     std::vector<std::string> after_;
+    std::vector<Call> undisturbed_calls_;
 };
 
 TEST_P(Interruption, LeavesATableThatIsReadMendedAndWrittenOn) {
