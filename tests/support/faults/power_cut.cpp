@@ -1,6 +1,7 @@
 #include "support/faults/power_cut.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 
@@ -130,17 +131,32 @@ void VolatileDisk::record(Change change) {
 
 void VolatileDisk::commit_if(const std::function<bool(const Change&)>& flushed) {
     // A name that is on the disk for a new file no longer leads to what it named before, so the
-    // changes of that name before it are on the disk too.
+    // changes of that name before it are on the disk too. And a folder whose removal is on the
+    // disk holds nothing any more: the earlier changes of the names within it are settled with it,
+    // so that none of them is later taken for a change of a new folder of the same name.
     std::vector<bool> commits(pending_.size());
     std::set<std::string> linked;
+    std::vector<std::string> removed;
+    // A file moved out of the folder still needs the flush of the folder it went to.
+    const auto within_removed = [&](const Change& change) {
+        return std::ranges::all_of(std::array{&change.path, &change.target}, [&](auto* path) {
+            return path->empty() || std::ranges::any_of(removed, [&](const std::string& folder) {
+                       return lies_in(*path, folder);
+                   });
+        });
+    };
     for (std::size_t i = pending_.size(); i-- > 0;) {
         const Change& change = pending_[i];
         const bool of_names =
             change.kind != Change::Kind::write && change.kind != Change::Kind::truncate;
         commits[i] = flushed(change) ||
-                     (of_names && (linked.contains(change.path) || linked.contains(change.target)));
+                     (of_names && (linked.contains(change.path) || linked.contains(change.target) ||
+                                   within_removed(change)));
         if (commits[i] && change.kind == Change::Kind::link) {
             linked.insert(change.path);
+        }
+        if (commits[i] && change.kind == Change::Kind::remove_folder) {
+            removed.push_back(change.path);
         }
     }
     std::vector<Change> still;
