@@ -199,6 +199,10 @@ void CompoundIndex::pack(const Node& node, std::span<char> page) const {
     pack_compound_page(node, page);
 }
 
+void CompoundIndex::repack(const Node& node, std::span<char> page) const {
+    repack_compound_page(node, page);
+}
+
 void CompoundIndex::recycle(Page page) {
     const Page next = ends_chain(supply()) ? 0 : supply();
     file().write(page, pad_right(little_endian_bytes(4, next), page_size, '\0'));

@@ -39,6 +39,7 @@ private:
     std::size_t pointer_unit() const override { return 1; }
     Node unpack(std::string_view page, KeyShape shape) const override;
     void pack(const Node& node, std::span<char> page) const override;
+    void repack(const Node& node, std::span<char> page) const override;
     void recycle(Page page) override;
 
     TagDefinition read_tag(std::string_view name, Page header);

@@ -47,26 +47,80 @@ struct Packed {
         : count(node.size()),
           length(node.shape().length),
           slots(count > 0 ? &node.slot(0) : nullptr),
-          keys(count > 0 ? node.entry(0).key.data() : nullptr) {}
+          keys(count > 0 ? node.entry(0).key.data() : nullptr),
+          keys_end(keys + count * length) {}
 
     std::size_t count;
     std::size_t length;
     const Node::Slot* slots;
     const char* keys;
+    const char* keys_end;
 };
 
-void pack_interior(const Node& node, std::span<char> page) {
-    const Packed packed(node);
-    char* place = &page[interior_start];
-    for (std::size_t i = 0; i < packed.count; ++i, place += packed.length + 8) {
-        std::memcpy(place, packed.keys + i * packed.length, packed.length);
-        put_big_endian<4>(place + packed.length, packed.slots[i].record);
-        put_big_endian<4>(place + packed.length + 4, node.child(i));
+/// Copies `size` bytes in blocks of eight, where both sides have room for the last whole block:
+/// the bytes beyond are overwritten by the caller later. Keys are short, and a call to `memcpy`
+/// would cost more than most of them.
+void copy_in_blocks(char* target, const char* target_end, const char* source,
+                    const char* source_end, std::size_t size) {
+    const std::size_t blocks = (size + 7) / 8 * 8;
+    if (target + blocks > target_end || source + blocks > source_end) {
+        std::memcpy(target, source, size);
+        return;
+    }
+    for (std::size_t done = 0; done < size; done += 8) {
+        std::memcpy(target + done, source + done, 8);
     }
 }
 
-void pack_leaf(const Node& node, std::span<char> page) {
+/// Packs the entries from `first` on over a page that holds the others as they are, and zeros
+/// between them and the end of the page.
+void pack_interior(const Node& node, std::span<char> page, std::size_t first) {
+    const Packed packed(node);
+    char* place = &page[interior_start + first * (packed.length + 8)];
+    for (std::size_t i = first; i < packed.count; ++i, place += packed.length + 8) {
+        // The blocks of a key end within its entry, in the numbers that follow.
+        copy_in_blocks(place, place + packed.length + 8, packed.keys + i * packed.length,
+                       packed.keys_end, packed.length);
+        put_big_endian<4>(place + packed.length, packed.slots[i].record);
+        put_big_endian<4>(place + packed.length + 4, node.child(i));
+    }
+    std::memset(place, 0, page.data() + page_size - place);
+}
+
+/// Packs the entries from `first` on, and their keys, over a page that holds the others as they
+/// are, and zeros between the entries and the keys.
+void pack_leaf(const Node& node, std::span<char> page, std::size_t first) {
     const Bits bits = bits_for(node);
+    const Packed packed(node);
+    char* const end = page.data() + page_size;
+    char* const keys_start = end - node.packed_key_bytes();
+    // Each entry is stored as eight bytes, whose zeros beyond it fall on the next entry, written
+    // next, or between the entries and the keys, where the page has room for them.
+    std::size_t key_bytes = 0;
+    char* place = &page[leaf_start + first * bits.bytes];
+    for (std::size_t i = first; i < packed.count; ++i, place += bits.bytes) {
+        const Node::Slot slot = packed.slots[i];
+        const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
+        const std::uint64_t value = slot.record | counts << bits.record;
+        if (place + 8 <= keys_start) {
+            std::memcpy(place, &value, 8);
+        } else {
+            put_little_endian(place, bits.bytes, value);
+        }
+        key_bytes += packed.length - slot.shared - slot.trail;
+    }
+    std::memset(place, 0, keys_start - place);
+    // The keys lie from the end of the page down, the first at the end. They are written from the
+    // lowest up, so that the blocks that reach beyond a key fall on the next one to be written.
+    char* const keys_end = keys_start + key_bytes;
+    char* keys = keys_start;
+    for (std::size_t i = packed.count; i-- > first;) {
+        const Node::Slot slot = packed.slots[i];
+        const std::size_t stored = packed.length - slot.shared - slot.trail;
+        copy_in_blocks(keys, keys_end, packed.keys + i * packed.length + slot.shared,
+                       packed.keys_end, stored);
+        keys += stored;
+    }
     put_little_endian(&page[12], 2, page_size - used_bytes(node));
     put_little_endian(&page[14], 4, mask(bits.record));
     put_little_endian(&page[18], 1, mask(bits.shared));
@@ -75,29 +129,28 @@ void pack_leaf(const Node& node, std::span<char> page) {
     put_little_endian(&page[21], 1, bits.shared);
     put_little_endian(&page[22], 1, bits.trail);
     put_little_endian(&page[23], 1, bits.bytes);
+}
 
-    // The entries go first, each as eight bytes where the page has room for them: the bytes
-    // beyond an entry are zeros, which the next entry or the keys then overwrite.
-    const Packed packed(node);
-    char* const end = page.data() + page_size;
-    char* place = &page[leaf_start];
-    for (std::size_t i = 0; i < packed.count; ++i, place += bits.bytes) {
-        const Node::Slot slot = packed.slots[i];
-        const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
-        const std::uint64_t value = slot.record | counts << bits.record;
-        if (place + 8 <= end) {
-            std::memcpy(place, &value, 8);
-        } else {
-            put_little_endian(place, bits.bytes, value);
+/// Where a page that holds the node as it was last packed begins to differ.
+std::size_t first_changed(const Node& node, std::string_view page) {
+    if (((byte_at(page, 0) & leaf_flag) != 0) != node.leaf) {
+        return 0;
+    }
+    if (node.leaf) {
+        const Bits bits = bits_for(node);
+        if (byte_at(page, 20) != bits.record || byte_at(page, 21) != bits.shared ||
+            byte_at(page, 22) != bits.trail || byte_at(page, 23) != bits.bytes) {
+            return 0;
         }
     }
-    char* keys = end;
-    for (std::size_t i = 0; i < packed.count; ++i) {
-        const Node::Slot slot = packed.slots[i];
-        const std::size_t stored = packed.length - slot.shared - slot.trail;
-        keys -= stored;
-        std::memcpy(keys, packed.keys + i * packed.length + slot.shared, stored);
-    }
+    return node.unchanged();
+}
+
+void pack_header(const Node& node, std::span<char> page) {
+    put_little_endian(&page[0], 2, (node.root ? root_flag : 0) | (node.leaf ? leaf_flag : 0));
+    put_little_endian(&page[2], 2, node.size());
+    put_little_endian(&page[4], 4, node.left);
+    put_little_endian(&page[8], 4, node.right);
 }
 
 std::optional<Node> unpack_interior(std::string_view page, std::size_t count, Node node) {
@@ -148,11 +201,14 @@ std::optional<Node> unpack_leaf(std::string_view page, std::size_t count, Node n
 bool fits_compound_page(const Node& node) { return used_bytes(node) <= page_size; }
 
 void pack_compound_page(const Node& node, std::span<char> page) {
-    put_little_endian(&page[0], 2, (node.root ? root_flag : 0) | (node.leaf ? leaf_flag : 0));
-    put_little_endian(&page[2], 2, node.size());
-    put_little_endian(&page[4], 4, node.left);
-    put_little_endian(&page[8], 4, node.right);
-    node.leaf ? pack_leaf(node, page) : pack_interior(node, page);
+    pack_header(node, page);
+    node.leaf ? pack_leaf(node, page, 0) : pack_interior(node, page, 0);
+}
+
+void repack_compound_page(const Node& node, std::span<char> page) {
+    const std::size_t first = first_changed(node, std::string_view(page.data(), page.size()));
+    pack_header(node, page);
+    node.leaf ? pack_leaf(node, page, first) : pack_interior(node, page, first);
 }
 
 std::optional<Node> unpack_compound_page(std::string_view page, KeyShape shape) {

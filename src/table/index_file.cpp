@@ -14,6 +14,11 @@ namespace {
 constexpr std::uint64_t lock_byte = 0x7FFFFFFE;
 constexpr std::size_t links_offset = 4;
 constexpr std::size_t longest_write = std::size_t{256} << 10;
+/// The nodes that a commit of at most this many pages packs keep their images. Single writes
+/// change the same pages again and again, such as the last leaf of a tag whose keys rise, and then
+/// only what follows the first changed entry needs to be packed. A batch that changes many pages
+/// keeps none, so that their images do not take the room of nodes in the cache.
+constexpr std::size_t most_imaged_pages = 32;
 
 /// Ends a look in memory that would have to read the file.
 struct NotInMemory {};
@@ -166,6 +171,7 @@ void IndexFile::commit() {
     for (const Page page : released_) {
         recycle(page);
     }
+    drop_images_of_large_commit();
     changed_.clear();
     new_roots_.clear();
     released_.clear();
@@ -272,8 +278,9 @@ void IndexFile::write_pages(Change change) {
     std::string& run = run_of_pages_;
     run.clear();
     std::uint64_t start = 0;
+    const bool small = changed_.size() <= most_imaged_pages;
     for (const Page page : changed_) {
-        const NodeCache::Item& found = *cache_.find(page);
+        NodeCache::Item& found = *cache_.find(page);
         if (found.change != change) {
             continue;
         }
@@ -285,11 +292,44 @@ void IndexFile::write_pages(Change change) {
             throw damage(fmt::format("Die Seite {} ist überfüllt."_1252, page));
         }
         start = run.empty() ? page : start;
-        run.resize(run.size() + page_size);
-        pack(found.node, std::span(run).last(page_size));
+        if (small) {
+            run.append(packed(found));
+        } else {
+            run.resize(run.size() + page_size);
+            pack(found.node, std::span(run).last(page_size));
+        }
     }
     if (!run.empty()) {
         file().write(start, run);
+    }
+}
+
+std::string_view IndexFile::packed(NodeCache::Item& item) {
+    if (item.image.size() == page_size) {
+        repack(item.node, item.image);
+    } else {
+        item.image.assign(page_size, '\0');
+        pack(item.node, item.image);
+        cache_.weigh(item);
+    }
+    item.node.mark_packed();
+    return item.image;
+}
+
+void IndexFile::repack(const Node& node, std::span<char> page) const {
+    std::ranges::fill(page, '\0');
+    pack(node, page);
+}
+
+void IndexFile::drop_images_of_large_commit() {
+    if (changed_.size() <= most_imaged_pages) {
+        return;
+    }
+    for (const Page page : changed_) {
+        if (NodeCache::Item* item = cache_.find(page); item != nullptr && !item->image.empty()) {
+            std::string().swap(item->image);
+            cache_.weigh(*item);
+        }
     }
 }
 

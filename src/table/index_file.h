@@ -106,6 +106,8 @@ private:
     virtual Node unpack(std::string_view page, KeyShape shape) const = 0;
     /// The page holds zeros.
     virtual void pack(const Node& node, std::span<char> page) const = 0;
+    /// The same over the page as it was packed when the node was last marked packed.
+    virtual void repack(const Node& node, std::span<char> page) const;
     virtual void recycle(Page page) = 0;
 
     Bookkeeping read_bookkeeping();
@@ -113,6 +115,10 @@ private:
     NodeCache::Item& cached(Page page, KeyShape shape);
     Node& note_change(Page page, KeyShape shape, Change change);
     void write_pages(Change change);
+    /// The node packed through its image, which it keeps.
+    std::string_view packed(NodeCache::Item& item);
+    /// Drops the images of the nodes of a commit that changed many pages.
+    void drop_images_of_large_commit();
 
     Path path_;
     /// Empty only when the file could not be had back after it was replaced.

@@ -15,6 +15,7 @@ void Node::reserve(std::size_t entries) {
 }
 
 void Node::insert(std::size_t i, Entry entry, Page child) {
+    unchanged_ = std::min(unchanged_, i);
     const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
     keys_.insert(i * shape_.length, entry.key);
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -29,6 +30,7 @@ void Node::insert(std::size_t i, Entry entry, Page child) {
 }
 
 void Node::erase(std::size_t i) {
+    unchanged_ = std::min(unchanged_, i);
     const Slot erased = slots_[i];
     keys_.erase(i * shape_.length, shape_.length);
     slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -43,6 +45,7 @@ void Node::erase(std::size_t i) {
 }
 
 void Node::replace(std::size_t i, Entry entry) {
+    unchanged_ = std::min(unchanged_, i);
     const Slot replaced = slots_[i];
     const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
     std::ranges::copy(entry.key, keys_.begin() + static_cast<std::ptrdiff_t>(i * shape_.length));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,10 @@ public:
     std::size_t packed_key_bytes() const { return packed_key_bytes_; }
     RecordNumber largest_record() const { return largest_record_; }
     std::size_t memory() const;
+    /// How many entries at the front have their keys, records and counts as at `mark_packed`.
+    std::size_t unchanged() const { return std::min(unchanged_, size()); }
+    /// Takes note that the node was packed as it is.
+    void mark_packed() { unchanged_ = size(); }
 
     void reserve(std::size_t entries);
     /// The key has the length of the shape and lies outside this node.
@@ -88,6 +93,7 @@ private:
     std::vector<Page> children_;
     std::size_t packed_key_bytes_ = 0;
     RecordNumber largest_record_ = 0;
+    std::size_t unchanged_ = 0;
 };
 
 }  // namespace zodovez::storage

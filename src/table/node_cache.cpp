@@ -21,8 +21,9 @@ NodeCache::Item& NodeCache::put(Page page, Node node, Change change) {
 }
 
 void NodeCache::weigh(Item& item) {
-    memory_ = memory_ - item.memory + item.node.memory();
-    item.memory = item.node.memory();
+    const std::size_t now = item.node.memory() + item.image.capacity();
+    memory_ = memory_ - item.memory + now;
+    item.memory = now;
 }
 
 bool NodeCache::full() const { return memory_ > memory_limit; }

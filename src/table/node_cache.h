@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "table/node.h"
@@ -20,6 +21,9 @@ public:
         /// Set by the users of the node, so that those which nobody asks for again go first.
         bool used = true;
         std::size_t memory = 0;
+        /// The page as this program last packed it, kept while it is likely to be packed again
+        /// soon; empty otherwise.
+        std::string image;
     };
 
     /// Null when the page is not here.
