@@ -110,12 +110,21 @@ Tree::Trail Tree::locate(Entry entry) const {
     for (Page page = file_->root(header_);; page = trail.back().node->child(trail.back().index)) {
         Step step = step_to(page, trail.size());
         const Node& here = *step.node;
+        const auto goes_behind = [&](std::size_t index) {
+            const int order = compare_keys(here.entry(index).key, entry.key);
+            return order < 0 || (order == 0 && entry_at(here, index).record < entry.record);
+        };
         // The last child takes all that is greater than the others.
         std::size_t end = here.leaf ? here.size() : here.size() - 1;
+        // Keys that come in rising order go behind the last entry at every level.
+        if (end > 0 && goes_behind(end - 1)) {
+            step.index = end;
+        } else if (end > 0) {
+            --end;
+        }
         while (step.index < end) {
             const std::size_t middle = (step.index + end) / 2;
-            const int order = compare_keys(here.entry(middle).key, entry.key);
-            if (order < 0 || (order == 0 && entry_at(here, middle).record < entry.record)) {
+            if (goes_behind(middle)) {
                 step.index = middle + 1;
             } else {
                 end = middle;
