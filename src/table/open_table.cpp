@@ -106,7 +106,7 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
     return Appended{before + 1, count};
 }
 
-Record OpenTable::update(const Record& stored, const Record& changed) {
+void OpenTable::update(Record& stored, const Record& changed) {
     require_writable();
     const std::vector<KeyChange> keys = indexes.keys_for_update(stored, changed);
     indexes.arm();
@@ -123,9 +123,7 @@ Record OpenTable::update(const Record& stored, const Record& changed) {
         data.flush_memos();
     }
     indexes.write(stored.position(), keys, [&] { data.write(stored.position(), staged); });
-    Record now = stored;
-    data.load(now, stored.position(), staged);
-    return now;
+    data.load(stored, stored.position(), staged);
 }
 
 }  // namespace zodovez::storage

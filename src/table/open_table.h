@@ -35,8 +35,9 @@ public:
     /// Appends the first of `records`, at least one, under one round of locks. Nothing when these
     /// are refused.
     std::optional<Appended> append(std::span<const Record> records);
-    /// Writes a locked record and gives it as it is stored now.
-    Record update(const Record& stored, const Record& changed);
+    /// Writes a locked record, and gives `stored` what it holds now. When the write fails,
+    /// `stored` stays as it was.
+    void update(Record& stored, const Record& changed);
 
     DataFile data;
     TableLocks locks;

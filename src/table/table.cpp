@@ -63,7 +63,7 @@ void RecordLock::write(bool deleted) {
         record_ = table_->data.adapted(record_);
     }
     storage::DataFile::set_deleted(record_, deleted);
-    stored_ = table_->update(stored_, record_);
+    table_->update(stored_, record_);
     record_ = stored_;
     read_at_ = table_->data.changes();
 }
