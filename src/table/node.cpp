@@ -12,12 +12,21 @@ std::size_t Node::memory() const {
 void Node::reserve(std::size_t entries) {
     keys_.reserve(entries * shape_.length);
     slots_.reserve(entries);
+    if (!leaf) {
+        children_.reserve(entries);
+    }
 }
 
 void Node::insert(std::size_t i, Entry entry, Page child) {
     unchanged_ = std::min(unchanged_, i);
+    if (slots_.size() == slots_.capacity()) {
+        // A node fills its page by a few entries at a time, and doubling its room would have
+        // the cache hold far fewer nodes.
+        reserve(size() + std::max<std::size_t>(4, size() / 8));
+    }
     const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
-    keys_.insert(i * shape_.length, entry.key);
+    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i * shape_.length), entry.key.begin(),
+                 entry.key.end());
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(i),
                   {entry.record, 0, static_cast<std::uint8_t>(shape_.length - used)});
     if (!leaf) {
@@ -32,7 +41,8 @@ void Node::insert(std::size_t i, Entry entry, Page child) {
 void Node::erase(std::size_t i) {
     unchanged_ = std::min(unchanged_, i);
     const Slot erased = slots_[i];
-    keys_.erase(i * shape_.length, shape_.length);
+    const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(i * shape_.length);
+    keys_.erase(first, first + static_cast<std::ptrdiff_t>(shape_.length));
     slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
     if (!leaf) {
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -72,6 +82,7 @@ Node Node::split_off(std::size_t first) {
     children_.resize(leaf ? 0 : first);
     keys_.shrink_to_fit();
     slots_.shrink_to_fit();
+    children_.shrink_to_fit();
     largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;
     return upper;
 }

@@ -87,7 +87,8 @@ private:
     void measure_shared(std::size_t i);
 
     KeyShape shape_;
-    std::string keys_;
+    /// Not a string, whose room would double at each growth.
+    std::vector<char> keys_;
     std::vector<Slot> slots_;
     /// Empty in a leaf.
     std::vector<Page> children_;
