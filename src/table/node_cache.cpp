@@ -36,23 +36,29 @@ void NodeCache::drop(Page page) {
 }
 
 void NodeCache::make_room() {
-    const auto drop_while = [this](std::size_t most_memory, auto is_spare) {
-        for (auto page = pages_.begin(); page != pages_.end() && memory_ > most_memory; ++page) {
-            if (Item* item = find(*page); item != nullptr && is_spare(*item)) {
-                drop(*page);
-            }
+    // A node that was used since the last round is spared once more. That keeps what the writes
+    // come back to, such as the leaves of a tag whose keys fall anywhere, where dropping all that
+    // was not used since the last time had them read again and again. Two rounds drop enough in
+    // any case.
+    for (std::size_t step = 0; step < 2 * pages_.size() && memory_ > memory_after_room; ++step) {
+        hand_ %= pages_.size();
+        const Page page = pages_[hand_++];
+        if (Item* item = find(page); item != nullptr && !std::exchange(item->used, false)) {
+            drop(page);
         }
-    };
-    drop_while(0, [](Item& item) { return !std::exchange(item.used, false); });
-    drop_while(memory_after_room, [](const Item& item) { return item.node.leaf; });
-    drop_while(memory_after_room, [](const Item& /*any*/) { return true; });
-    std::erase_if(pages_, [this](Page page) { return find(page) == nullptr; });
+    }
+    // The hand stays at the page that it has come to.
+    const auto gone = [this](Page page) { return find(page) == nullptr; };
+    const auto passed = pages_.begin() + static_cast<std::ptrdiff_t>(hand_);
+    hand_ -= static_cast<std::size_t>(std::count_if(pages_.begin(), passed, gone));
+    std::erase_if(pages_, gone);
 }
 
 void NodeCache::clear() {
     for (const Page page : std::exchange(pages_, {})) {
         drop(page);
     }
+    hand_ = 0;
 }
 
 }  // namespace zodovez::storage

@@ -37,7 +37,8 @@ public:
     bool full() const;
 
     void drop(Page page);
-    /// Drops a part of the nodes, first those that were not used since the last time.
+    /// Drops nodes until an eighth of the room is free, those first that nobody used since the
+    /// last time that this came by them.
     void make_room();
     void clear();
 
@@ -46,6 +47,8 @@ private:
     std::vector<std::unique_ptr<Item>> items_;
     /// The pages that were put, so that clearing costs no more than filling did.
     std::vector<Page> pages_;
+    /// Where in `pages_` making room goes on.
+    std::size_t hand_ = 0;
     std::size_t memory_ = 0;
 };
 
