@@ -109,6 +109,11 @@ void IndexFile::set_root(Page header, Page root) {
 
 const Node& IndexFile::node(Page page, KeyShape shape) { return cached(page, shape).node; }
 
+const Node* IndexFile::resident(Page page, KeyShape shape) const {
+    const NodeCache::Item* found = cache_.find(page);
+    return found != nullptr && found->node.shape() == shape ? &found->node : nullptr;
+}
+
 Node& IndexFile::change(Page page, KeyShape shape) {
     return note_change(page, shape, Change::content);
 }
@@ -133,6 +138,7 @@ Page IndexFile::add(Node node) {
 }
 
 void IndexFile::release(Page page) {
+    ++epoch_;
     cache_.drop(page);
     std::erase(changed_, page);
     released_.push_back(page);
@@ -187,6 +193,7 @@ void IndexFile::trim_cache() {
 }
 
 void IndexFile::forget() {
+    ++epoch_;
     bookkeeping_.reset();
     end_.reset();
     written_end_.reset();

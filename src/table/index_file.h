@@ -48,6 +48,11 @@ public:
     void set_root(Page header, Page root);
 
     const Node& node(Page page, KeyShape shape);
+    /// The node if it is in memory, without reading the file.
+    const Node* resident(Page page, KeyShape shape) const;
+    /// Rises whenever a node in memory may have left its tree: when the nodes are dropped, or a
+    /// page is released.
+    std::uint64_t epoch() const { return epoch_; }
     /// The node, to be written at the next commit.
     Node& change(Page page, KeyShape shape);
     /// The node, of which only the links to its neighbours will be written. Its entries might not
@@ -69,7 +74,10 @@ public:
     /// Makes room in a cache that is full and has no changes.
     void trim_cache();
     /// Drops the nodes of a cache that has no changes.
-    void forget_nodes() { cache_.clear(); }
+    void forget_nodes() {
+        ++epoch_;
+        cache_.clear();
+    }
     /// Drops the cache with all changes.
     void forget();
     void flush() { file().flush(); }
@@ -136,6 +144,7 @@ private:
     std::vector<Page> changed_;
     std::vector<Page> released_;
     std::vector<Page> new_roots_;
+    std::uint64_t epoch_ = 0;
     /// Pages that follow each other, packed for one write.
     std::string run_of_pages_;
 };

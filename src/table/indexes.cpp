@@ -31,7 +31,7 @@ void apply(RecordNumber first, const KeyChange& change) {
         change.order->withdraw({*change.old_key, first + change.ordinal});
     }
     if (change.new_key) {
-        change.order->enter({*change.new_key, first + change.ordinal});
+        change.order->enter({*change.new_key, first + change.ordinal}, change.place);
     }
 }
 
@@ -155,7 +155,7 @@ std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const Key
     return locks;
 }
 
-void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
+void Indexes::decide(RecordNumber first, std::span<KeyChange> changes) {
     if (decided_in_memory(first, changes)) {
         return;
     }
@@ -166,7 +166,7 @@ void Indexes::decide(RecordNumber first, std::span<const KeyChange> changes) {
     check(first, changes);
 }
 
-bool Indexes::decided_in_memory(RecordNumber first, std::span<const KeyChange> changes) {
+bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes) {
     require_sound();
     const std::vector<IndexFile*> concerned = concerned_by(changes);
     if (flushed_records_ || std::ranges::any_of(concerned, [&](IndexFile* file) {
@@ -183,9 +183,9 @@ bool Indexes::decided_in_memory(RecordNumber first, std::span<const KeyChange> c
     });
 }
 
-void Indexes::check(RecordNumber first, std::span<const KeyChange> changes, const IndexFile* file) {
+void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const IndexFile* file) {
     std::set<std::pair<const Order*, std::string_view>> entered;
-    for (const KeyChange& change : changes) {
+    for (KeyChange& change : changes) {
         if (file != nullptr && &change.order->file() != file) {
             continue;
         }
@@ -197,7 +197,7 @@ void Indexes::check(RecordNumber first, std::span<const KeyChange> changes, cons
             continue;
         }
         if (!change.order->definition().candidate) {
-            change.order->require_reachable({*change.new_key, record});
+            change.place = change.order->require_reachable({*change.new_key, record});
         } else if (!entered.emplace(change.order, *change.new_key).second ||
                    change.order->holds_key(*change.new_key)) {
             throw change.order->duplicate(record);

@@ -22,6 +22,8 @@ struct KeyChange {
     RecordNumber ordinal;
     std::optional<std::string> old_key;
     std::optional<std::string> new_key;
+    /// Where `decide` found the new key's place, which spares `write` the walk to it.
+    EntryPlace place;
 };
 
 /// The structural and the stand-alone index of an open table, kept in step with its records.
@@ -52,8 +54,8 @@ public:
     /// Throws what `write` would throw for these changes before anything is written: for a tag
     /// that a writer left unfinished, a damaged tree or a repeated key. For a write that must
     /// store memos first, outside the index's lock. Another program's write meanwhile is only
-    /// found by `write`.
-    void decide(RecordNumber first, std::span<const KeyChange> changes);
+    /// found by `write`. Notes in the changes where the new keys go.
+    void decide(RecordNumber first, std::span<KeyChange> changes);
     /// Has `write_records` called and the tags changed as one step. If that step is broken off,
     /// a trace remains. Whatever refuses the write is found before `write_records` is called.
     void write(RecordNumber first, std::span<const KeyChange> changes,
@@ -95,9 +97,9 @@ private:
     std::vector<IndexFile*> concerned_by(std::span<const KeyChange> changes) const;
     /// `decide` without the locks, where every file is as this program last locked it and all
     /// that the checks need is in memory. False when that is not so.
-    bool decided_in_memory(RecordNumber first, std::span<const KeyChange> changes);
+    bool decided_in_memory(RecordNumber first, std::span<KeyChange> changes);
     /// The checks of `decide`, for the changes of the tags in `file` or of all.
-    static void check(RecordNumber first, std::span<const KeyChange> changes,
+    static void check(RecordNumber first, std::span<KeyChange> changes,
                       const IndexFile* file = nullptr);
     /// The files that the changes concern, locked exclusively and mended.
     std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,

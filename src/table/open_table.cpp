@@ -80,7 +80,12 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
         // The memos are stored outside the locks, so what refuses the write must be known first.
         // The counters are as they stand now; they are taken again below. The count is the one
         // last seen: it only places the new entries among equal keys.
-        indexes.decide(data.known_count() + 1, counts_fields ? keys_with_counters() : keys);
+        if (counts_fields) {
+            std::vector<KeyChange> with_counters = keys_with_counters();
+            indexes.decide(data.known_count() + 1, with_counters);
+        } else {
+            indexes.decide(data.known_count() + 1, keys);
+        }
     }
     std::string staged = data.store(std::move(staging));
 
@@ -108,7 +113,7 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
 
 void OpenTable::update(Record& stored, const Record& changed) {
     require_writable();
-    const std::vector<KeyChange> keys = indexes.keys_for_update(stored, changed);
+    std::vector<KeyChange> keys = indexes.keys_for_update(stored, changed);
     indexes.arm();
     DataFile::Staging staging = data.stage_change(stored, changed);
     if (staging.has_memos()) {

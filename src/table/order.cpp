@@ -96,14 +96,14 @@ bool Order::matches_stored_keys(const KeyMaker& keys) const {
     return found.with_other_keys.size() + found.missing.size() <= (found.entries > 1 ? 1 : 0);
 }
 
-void Order::enter(Entry entry) {
+void Order::enter(Entry entry, EntryPlace near) {
     if ((definition_.tag.unique || definition_.candidate) && tree().contains_key(entry.key)) {
         if (definition_.candidate) {
             throw duplicate(entry.record);
         }
         return;
     }
-    tree().insert(entry);
+    tree().insert(entry, near);
 }
 
 void Order::withdraw(Entry entry) {
@@ -118,7 +118,7 @@ void Order::require_entered(Entry entry) const {
     }
 }
 
-void Order::require_reachable(Entry entry) const { tree().contains(entry); }
+EntryPlace Order::require_reachable(Entry entry) const { return tree().place_of(entry); }
 
 Error Order::missing(RecordNumber record) const {
     return file_->damage(

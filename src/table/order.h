@@ -37,13 +37,15 @@ public:
     /// we would give them. No write that was broken off explains that.
     void disown_if_foreign();
 
-    /// Throws `duplicate_key` when the tag allows a key only once and has it.
-    void enter(Entry entry);
+    /// Throws `duplicate_key` when the tag allows a key only once and has it. `near` is where
+    /// `require_reachable` found the entry's place.
+    void enter(Entry entry, EntryPlace near = {});
     void withdraw(Entry entry);
     /// Throws what `withdraw` would throw for an entry that is missing.
     void require_entered(Entry entry) const;
-    /// Throws what `enter` would throw for a damaged page on the way to the entry.
-    void require_reachable(Entry entry) const;
+    /// Throws what `enter` would throw for a damaged page on the way to the entry, and gives its
+    /// place.
+    EntryPlace require_reachable(Entry entry) const;
     bool holds_key(std::string_view key) const { return tree().contains_key(key); }
     /// What `enter` throws for a key that the tag allows only once.
     Error duplicate(RecordNumber record) const;

@@ -74,7 +74,25 @@ bool Tree::contains(Entry entry) const {
     return at.index < at.node->size() && at.node->entry(at.index) == entry;
 }
 
-void Tree::insert(Entry entry) {
+EntryPlace Tree::place_of(Entry entry) const {
+    Trail trail = locate(entry);
+    const Step& leaf = trail.back();
+    // A parent whose entry does not name its child's last one is corrected by the next change
+    // to the child, so only one that does lets a write leave it alone.
+    if (trail.size() > 1) {
+        const Step& parent = trail[trail.size() - 2];
+        if (leaf.node->empty() ||
+            parent.node->entry(parent.index) != leaf.node->entry(leaf.node->size() - 1)) {
+            return {};
+        }
+    }
+    return {leaf.page, file_->epoch()};
+}
+
+void Tree::insert(Entry entry, EntryPlace near) {
+    if (insert_between(entry, near)) {
+        return;
+    }
     Trail trail = locate(entry);
     const Step at = trail.back();
     if (at.index == at.node->size() || at.node->entry(at.index) != entry) {
@@ -105,36 +123,65 @@ Tree::Step Tree::step_to(Page page, std::size_t depth) const {
     return {page, &found, 0};
 }
 
+bool Tree::insert_between(Entry entry, EntryPlace near) {
+    if (near.leaf == no_page || near.epoch != file_->epoch()) {
+        return false;
+    }
+    const Node* leaf = file_->resident(near.leaf, shape_);
+    if (leaf == nullptr || !leaf->leaf) {
+        return false;
+    }
+    // With a neighbour on each side within the leaf, this is where a walk from the root leads.
+    const std::size_t index = search(*leaf, entry);
+    if (index == 0 || index == leaf->size()) {
+        return false;
+    }
+    if (leaf->entry(index) == entry) {
+        return true;
+    }
+    Node& changed = file_->change(near.leaf, shape_);
+    changed.insert(index, entry);
+    if (!file_->fits(changed)) {
+        settle(locate(entry));
+    }
+    return true;
+}
+
 Tree::Trail Tree::locate(Entry entry) const {
     Trail trail;
     for (Page page = file_->root(header_);; page = trail.back().node->child(trail.back().index)) {
         Step step = step_to(page, trail.size());
-        const Node& here = *step.node;
-        const auto goes_behind = [&](std::size_t index) {
-            const int order = compare_keys(here.entry(index).key, entry.key);
-            return order < 0 || (order == 0 && entry_at(here, index).record < entry.record);
-        };
-        // The last child takes all that is greater than the others.
-        std::size_t end = here.leaf ? here.size() : here.size() - 1;
-        // Keys that come in rising order go behind the last entry at every level.
-        if (end > 0 && goes_behind(end - 1)) {
-            step.index = end;
-        } else if (end > 0) {
-            --end;
-        }
-        while (step.index < end) {
-            const std::size_t middle = (step.index + end) / 2;
-            if (goes_behind(middle)) {
-                step.index = middle + 1;
-            } else {
-                end = middle;
-            }
-        }
+        step.index = search(*step.node, entry);
         trail.push_back(step);
-        if (here.leaf) {
+        if (step.node->leaf) {
             return trail;
         }
     }
+}
+
+std::size_t Tree::search(const Node& here, Entry entry) const {
+    const auto goes_behind = [&](std::size_t index) {
+        const int order = compare_keys(here.entry(index).key, entry.key);
+        return order < 0 || (order == 0 && entry_at(here, index).record < entry.record);
+    };
+    std::size_t index = 0;
+    // The last child takes all that is greater than the others.
+    std::size_t end = here.leaf ? here.size() : here.size() - 1;
+    // Keys that come in rising order go behind the last entry at every level.
+    if (end > 0 && goes_behind(end - 1)) {
+        index = end;
+    } else if (end > 0) {
+        --end;
+    }
+    while (index < end) {
+        const std::size_t middle = (index + end) / 2;
+        if (goes_behind(middle)) {
+            index = middle + 1;
+        } else {
+            end = middle;
+        }
+    }
+    return index;
 }
 
 void Tree::Trail::push_back(const Step& step) {

@@ -12,6 +12,13 @@ namespace zodovez::storage {
 
 enum class Direction { forward, backward };
 
+/// Where a walk found an entry's place: a leaf, for as long as no node of the file has left its
+/// tree since. No leaf when the leaf's parent does not repeat its last entry.
+struct EntryPlace {
+    Page leaf = no_page;
+    std::uint64_t epoch = 0;
+};
+
 /// A B+ tree in an index file, whose lock the caller holds. A view: it keeps nothing itself.
 class Tree {
 public:
@@ -28,7 +35,12 @@ public:
     bool contains_key(std::string_view key) const;
     bool contains(Entry entry) const;
 
-    void insert(Entry entry);
+    /// Walks to the entry's place, and throws for a damaged page on the way.
+    EntryPlace place_of(Entry entry) const;
+
+    /// Goes straight to a leaf of `near` that has entries on both sides of the new one, which
+    /// leaves the nodes above as they are. Otherwise from the root.
+    void insert(Entry entry, EntryPlace near = {});
     /// False when there is no such entry.
     bool erase(Entry entry);
 
@@ -65,6 +77,10 @@ private:
     Step step_to(Page page, std::size_t depth) const;
     /// Leads to the first entry that is not less, or behind the last.
     Trail locate(Entry entry) const;
+    /// Where in the node the walk goes on, or in a leaf the first entry that is not less.
+    std::size_t search(const Node& here, Entry entry) const;
+    /// False when the entry's place is not between two entries of that leaf.
+    bool insert_between(Entry entry, EntryPlace near);
     /// Moves to the neighbouring leaf; false when there is none.
     bool cross(Trail& trail, Direction direction) const;
     Entry entry_at(const Node& node, std::size_t index) const;
