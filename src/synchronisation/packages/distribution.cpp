@@ -181,14 +181,18 @@ bool aufteil_anlagen(Run& run, const Path& folder) {
     for (const Path& file : distribution.dropped) {
         platform::remove_file(file);
     }
+    std::vector<std::vector<Path>> contents;
+    for (const Distribution::Package& package : distribution.packages) {
+        contents.push_back(package.files);
+    }
+    PackageMaker maker(std::move(contents));
     // Until the folder is flushed, the packages are only being built; so each package folder
     // needs only its own flush.
-    int number = 0;
-    for (const Distribution::Package& package : distribution.packages) {
+    for (int number = 1; number <= std::ssize(distribution.packages); ++number) {
         run.context.ui.repaint();
-        const Path target = package_folder(folder, ++number).exactly_spelled();
+        const Path target = package_folder(folder, number).exactly_spelled();
         platform::make_unflushed_folders(target);
-        pack_files(package.files, target);
+        maker.pack_next(target);
         platform::flush_folder(target);
     }
     return true;

@@ -1,7 +1,11 @@
 #include "synchronisation/packages/package_file.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
@@ -42,6 +46,21 @@ void pack_file(GzipWriter& package, const Path& path) {
     std::string chunk(std::min<std::uint64_t>(size, chunk_size), '\0');
     for (std::uint64_t offset = 0; offset < size; offset += chunk_size) {
         package.write({chunk.data(), file.read(offset, chunk)});
+    }
+}
+
+/// A file read into memory, to be packed in another thread.
+struct ReadFile {
+    std::string name;
+    std::string content;
+};
+
+/// Gives the compressor the same pieces as `pack_file`, and so the same bytes.
+void pack_read_file(GzipWriter& package, const ReadFile& file) {
+    const std::string_view content = file.content;
+    package.write(entry_head(file.name, content.size()));
+    for (std::size_t offset = 0; offset < content.size(); offset += chunk_size) {
+        package.write(content.substr(offset, chunk_size));
     }
 }
 
@@ -140,12 +159,25 @@ bool leaves_package_bare(std::string_view name, PackageReader& reader) {
            (name == "TANRET.DBF" && is_table_without_rows(reader.next_chunk()));
 }
 
+std::string closing() {
+    return concat(entry_head(closing_entry, closing_content.size()), closing_content);
+}
+
 std::string packed(std::span<const Path> files) {
     GzipWriter package;
     for (const Path& file : files) {
         pack_file(package, file);
     }
-    package.write(concat(entry_head(closing_entry, closing_content.size()), closing_content));
+    package.write(closing());
+    return package.finish();
+}
+
+std::string packed(std::span<const ReadFile> files) {
+    GzipWriter package;
+    for (const ReadFile& file : files) {
+        pack_read_file(package, file);
+    }
+    package.write(closing());
     return package.finish();
 }
 
@@ -157,6 +189,147 @@ void remove_files(std::span<const Path> files) {
 
 }  // namespace
 
+/// The packages, read by the maker's thread and compressed by the first free worker.
+class PackageMaker::Work {
+public:
+    explicit Work(std::vector<std::vector<Path>> packages)
+        : packages_(std::move(packages)), jobs_(packages_.size()) {
+        // A worker makes sense beside a package that is being written, and the number of threads
+        // depends on nothing but the packages and the machine.
+        constexpr unsigned most_workers = 8;
+        const std::size_t workers =
+            packages_.size() < 2
+                ? 0
+                : std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1U),
+                                         most_workers, packages_.size() - 1});
+        for (std::size_t worker = 0; worker < workers; ++worker) {
+            workers_.emplace_back([this] { compress_what_comes(); });
+        }
+    }
+
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+
+    ~Work() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_) {
+            worker.join();
+        }
+    }
+
+    void pack_next(const Path& folder) {
+        const std::size_t index = taken_++;
+        std::string bytes = workers_.empty() ? packed(read(index)) : wait_for(index);
+        const Path package = folder / package_file_name;
+        platform::write_file(package, bytes);
+        platform::flush_file(package);
+        remove_files(packages_[index]);
+    }
+
+private:
+    struct Job {
+        std::vector<ReadFile> files;
+        std::uint64_t size = 0;
+        std::string packed;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    std::vector<ReadFile> read(std::size_t index) const {
+        std::vector<ReadFile> files;
+        for (const Path& path : packages_[index]) {
+            files.push_back({path.name(), platform::read_file(path)});
+        }
+        return files;
+    }
+
+    /// Reads ahead so far that every worker has a package to compress, within a bound on memory.
+    std::string wait_for(std::size_t index) {
+        constexpr std::uint64_t most_bytes_ahead = std::uint64_t{32} << 20;
+        const std::size_t most_ahead = 2 * workers_.size();
+        while (given_ < jobs_.size() && (given_ == index || (given_ <= index + most_ahead &&
+                                                             bytes_ahead() < most_bytes_ahead))) {
+            Job& job = jobs_[given_];
+            // A file that cannot be read fails its own package, as it would without reading ahead.
+            try {
+                job.files = read(given_);
+            } catch (...) {
+                job.failure = std::current_exception();
+            }
+            for (const ReadFile& file : job.files) {
+                job.size += file.content.size();
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                job.done = job.failure != nullptr;
+                ++given_;
+                bytes_given_ += job.size;
+            }
+            changed_.notify_one();
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return jobs_[index].done; });
+        Job& job = jobs_[index];
+        bytes_given_ -= job.size;
+        if (job.failure) {
+            std::rethrow_exception(job.failure);
+        }
+        return std::move(job.packed);
+    }
+
+    std::uint64_t bytes_ahead() {
+        const std::lock_guard lock(mutex_);
+        return bytes_given_;
+    }
+
+    void compress_what_comes() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [&] { return stopping_ || claimed_ < given_; });
+            if (stopping_) {
+                return;
+            }
+            Job& job = jobs_[claimed_++];
+            if (job.done) {
+                continue;
+            }
+            lock.unlock();
+            try {
+                job.packed = packed(job.files);
+            } catch (...) {
+                job.failure = std::current_exception();
+            }
+            job.files = {};
+            lock.lock();
+            job.done = true;
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<std::vector<Path>> packages_;
+    std::vector<Job> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t taken_ = 0;  ///< by `pack_next`
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // These under the mutex:
+    std::size_t given_ = 0;  ///< the jobs whose files are read
+    std::size_t claimed_ = 0;
+    std::uint64_t bytes_given_ = 0;  ///< read and not yet taken
+    bool stopping_ = false;
+};
+
+PackageMaker::PackageMaker(std::vector<std::vector<Path>> packages)
+    : work_(std::make_unique<Work>(std::move(packages))) {}
+
+PackageMaker::~PackageMaker() = default;
+
+void PackageMaker::pack_next(const Path& folder) { work_->pack_next(folder); }
+
 void xcompress(const Path& folder) {
     std::vector<Path> files = platform::list_files(folder);
     std::erase_if(
@@ -165,13 +338,6 @@ void xcompress(const Path& folder) {
         return;
     }
     platform::replace_file(folder / package_file_name, packed(files));
-    remove_files(files);
-}
-
-void pack_files(std::span<const Path> files, const Path& folder) {
-    const Path package = folder / package_file_name;
-    platform::write_file(package, packed(files));
-    platform::flush_file(package);
     remove_files(files);
 }
 

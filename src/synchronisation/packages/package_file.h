@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/path.h"
 
@@ -21,9 +23,26 @@ inline constexpr std::uint64_t largest_unpacked_package = std::uint64_t{1} << 30
 /// them. When packing fails, the files stay as they were. An empty folder stays empty.
 void xcompress(const Path& folder);
 
-/// Packs the files, in this order, into the package file of `folder`, which holds none yet, and
-/// deletes them once the package is on the disk. `folder` itself is not flushed.
-void pack_files(std::span<const Path> files, const Path& folder);
+/// Packs packages in their order, while later ones are compressed in other threads. Those threads
+/// touch no file: this one reads the files and writes the packages, so that the calls on the files
+/// are those of packing one package after the other, in the same order. Each package has the
+/// bytes that packing it alone gives.
+class PackageMaker {
+public:
+    /// The files of each package, in their order. Starts the threads, as many in every run.
+    explicit PackageMaker(std::vector<std::vector<Path>> packages);
+    PackageMaker(const PackageMaker&) = delete;
+    PackageMaker& operator=(const PackageMaker&) = delete;
+    ~PackageMaker();
+
+    /// Packs the next package into the package file of `folder`, which holds none yet, and
+    /// deletes its files once the package is on the disk. `folder` itself is not flushed.
+    void pack_next(const Path& folder);
+
+private:
+    class Work;
+    std::unique_ptr<Work> work_;
+};
 
 /// Unpacks the `wanted` files of a package into `folder`, in place of files of their names.
 /// Entries without a plain file name are passed over.

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <ranges>
+
 #include "base/decimal.h"
 #include "base/text.h"
 #include "platform/file_system.h"
@@ -159,6 +163,70 @@ TEST_F(Distribution, LastFileMayPassTheLimitAndTheOldHighestNumberOpensNoPackage
     ASSERT_TRUE(aufteil_anlagen(run, folder.path()));
     EXPECT_THAT(files_of_package(1), ElementsAre("A", "B"));
     EXPECT_THAT(files_of_package(2), ElementsAre("Z"));
+}
+
+TEST_F(Distribution, PackagesHaveTheBytesOfPackingEachAlone) {
+    // Files of several chunks and of none, and more packages than are read ahead.
+    run.limits.maxmailgroesse = 100'000;
+    std::map<std::string, std::string> contents;
+    std::uint32_t seed = 7;
+    for (int file = 0; file < 60; ++file) {
+        std::string content(file % 7 == 0 ? 0 : 66'000 + 97 * file, '\0');
+        for (char& byte : content) {
+            seed = seed * 1'103'515'245 + 12'345;
+            byte = static_cast<char>('a' + (seed >> 16) % (file % 3 == 0 ? 3 : 26));
+        }
+        const std::string name = concat("F", three_digits(file), ".DAT");
+        platform::write_file(folder / name, content);
+        contents[name] = content;
+    }
+    ASSERT_TRUE(aufteil_anlagen(run, folder.path()));
+    EXPECT_EQ(platform::list_files(folder.path()).size(), 0U);
+
+    std::vector<std::string> packed;
+    int number = 1;
+    for (; platform::folder_exists(package_folder(folder.path(), number)); ++number) {
+        const test::TemporaryFolder alone;
+        for (const std::string& name : files_of_package(number)) {
+            platform::write_file(alone / name, contents.at(name));
+            packed.push_back(name);
+        }
+        xcompress(alone.path());
+        EXPECT_TRUE(
+            platform::read_file(package_folder(folder.path(), number) / package_file_name) ==
+            platform::read_file(alone / package_file_name))
+            << number;
+    }
+    EXPECT_GT(number - 1, 24);
+    // In the order of their names, from the first package to the last.
+    EXPECT_TRUE(std::ranges::equal(packed, std::views::keys(contents)));
+}
+
+TEST(PackageMaker, AFileThatCannotBeReadStopsItAndWhatWasPackedStays) {
+    const test::TemporaryFolder folder;
+    std::vector<std::vector<Path>> packages;
+    for (int package = 1; package <= 6; ++package) {
+        const Path file = folder / concat("F", three_digits(package));
+        if (package != 4) {
+            platform::write_file(file, std::string(100'000, static_cast<char>('a' + package)));
+        }
+        packages.push_back({file});
+    }
+    PackageMaker maker(packages);
+    for (int package = 1; package <= 3; ++package) {
+        const Path target = folder / concat("MAIL", three_digits(package));
+        platform::make_folders(target);
+        maker.pack_next(target);
+        EXPECT_FALSE(platform::file_exists(packages[package - 1].front()));
+    }
+    const Path fourth = folder / "MAIL004";
+    platform::make_folders(fourth);
+    EXPECT_EQ(test::error_of([&] { maker.pack_next(fourth); }), ErrorNumber::file_missing);
+    EXPECT_FALSE(platform::file_exists(fourth / package_file_name));
+    EXPECT_TRUE(platform::file_exists(packages[4].front()));
+    const test::TemporaryFolder unpacked;
+    xdecompress(platform::read_file(folder / "MAIL003" / package_file_name), unpacked.path());
+    EXPECT_EQ(platform::read_file(unpacked / "F003"), std::string(100'000, 'd'));
 }
 
 TEST(PackageMail, OnlyAProperReplyIsAnAcknowledgement) {
