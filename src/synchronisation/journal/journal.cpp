@@ -17,6 +17,9 @@ namespace {
 
 Path index_path(const Path& folder) { return folder / "SYNCINFO.NDX"; }
 
+/// Where a journal is written anew before it takes the old one's place.
+Path new_journal_path(const Path& folder) { return folder / "SYNCINFO.TMP"; }
+
 /// Converts between rows and the records of one open table.
 class Columns {
 public:
@@ -91,15 +94,24 @@ void Journal::create(const Path& folder) {
 
 Journal::Journal(const Path& folder)
     : table_(Table::open(journal_path(folder), Access::exclusive)),
+      folder_(folder),
       index_(index_path(folder)),
-      keys_(table_.record_count()) {
-    const Columns columns(table_);
-    known_.reserve(table_.record_count());
-    for (const Record& record : table_.records()) {
+      keys_(table_->record_count()) {
+    const Columns columns(*table_);
+    known_.reserve(table_->record_count());
+    for (const Record& record : table_->records()) {
         if (keys_.insert(columns.key(record))) {
             known_.push_back(columns.known(record));
         }
     }
+}
+
+Table& Journal::table() {
+    if (!table_) {
+        throw Error(ErrorNumber::file_missing, concat("Die Datei '", journal_path(folder_).text(),
+                                                      "' ist nicht geöffnet."_1252));
+    }
+    return *table_;
 }
 
 const Journal::Known* Journal::find(std::string_view table, std::string_view id) const {
@@ -111,15 +123,27 @@ void Journal::write(std::span<const JournalRow> rows) {
     if (rows.empty()) {
         return;
     }
+    Table& table = this->table();
+    // Changing a row in its place costs some ten times as much as writing it anew with all the
+    // others, so a journal that changes in a quarter of its rows or more is written anew.
+    const auto changed =
+        static_cast<RecordNumber>(std::ranges::count_if(rows, [&](const JournalRow& row) {
+            const auto number = keys_.find(row.dbank + row.einmalid);
+            return number && known_[*number].position != 0;
+        }));
+    if (changed > 0 && 4 * changed >= table.record_count()) {
+        write_anew(rows);
+        return;
+    }
     // Taking up the index checks it against every row, which a run that finds no change would
     // do for nothing. Nothing else reads the index while the journal is open.
     if (!indexed_) {
-        table_.use_index(index_, "INDEXFELD");
+        table.use_index(index_, "INDEXFELD");
         indexed_ = true;
     }
-    const Columns columns(table_);
-    RecordBatch appended(table_);
-    RecordNumber last = table_.record_count();
+    const Columns columns(table);
+    RecordBatch appended(table);
+    RecordNumber last = table.record_count();
     for (const JournalRow& row : rows) {
         const std::string key = row.dbank + row.einmalid;
         const auto number = keys_.find(key);
@@ -133,13 +157,70 @@ void Journal::write(std::span<const JournalRow> rows) {
             known.position = ++last;
         } else {
             appended.finish();
-            table_.update(known.position, [&](Record& record) { columns.store(row, record); });
+            table.update(known.position, [&](Record& record) { columns.store(row, record); });
         }
         known.checksum = row.checksum;
         known.line_items = row.line_items;
     }
     appended.finish();
-    table_.flush();
+    table.flush();
+}
+
+// Every row keeps its place, so that the positions in memory stay right. The new journal is on the
+// disk before it takes the old one's place in one renaming, so a crash or a power cut leaves the
+// one or the other, whole; the index goes before, and is built anew when it is next needed.
+void Journal::write_anew(std::span<const JournalRow> rows) {
+    const Columns columns(*table_);
+    const RecordNumber count = table_->record_count();
+    std::vector<const JournalRow*> in_place(count + 1, nullptr);
+    std::vector<const JournalRow*> appended;
+    for (const JournalRow& row : rows) {
+        const std::string key = row.dbank + row.einmalid;
+        const auto number = keys_.find(key);
+        if (!number) {
+            keys_.insert(key);
+            known_.emplace_back();
+        }
+        Known& known = number ? known_[*number] : known_.back();
+        if (known.position == 0) {
+            appended.push_back(&row);
+            known.position = count + appended.size();
+        } else if (known.position <= count) {
+            in_place[known.position] = &row;
+        } else {
+            appended[known.position - count - 1] = &row;
+        }
+        known.checksum = row.checksum;
+        known.line_items = row.line_items;
+    }
+    const Path fresh = new_journal_path(folder_);
+    {
+        Table anew = Table::create(fresh, table_->structure());
+        // It has no trace, since it is flushed whole before anybody opens it.
+        anew.treat_as_scratch();
+        RecordBatch batch(anew);
+        for (const Record& record : table_->records(Deleted::shown)) {
+            if (const JournalRow* row = in_place[record.position()]) {
+                Record changed = record;
+                columns.store(*row, changed);
+                batch.add(std::move(changed));
+            } else {
+                batch.add(record);
+            }
+        }
+        for (const JournalRow* row : appended) {
+            batch.add(columns.record_of(*row));
+        }
+        batch.finish();
+        anew.flush();
+    }
+    table_.reset();
+    indexed_ = false;
+    platform::remove_file(index_);
+    platform::flush_folder(folder_);
+    platform::rename(fresh, journal_path(folder_));
+    platform::flush_folder(folder_);
+    table_ = Table::open(journal_path(folder_), Access::exclusive);
 }
 
 bool has_foreign_rows(const Path& folder) {

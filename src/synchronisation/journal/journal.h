@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,7 +54,12 @@ public:
     void write(std::span<const JournalRow> rows);
 
 private:
-    Table table_;
+    Table& table();
+    /// Writes the journal with the rows anew beside it, and puts it in its place.
+    void write_anew(std::span<const JournalRow> rows);
+
+    std::optional<Table> table_;  ///< closed only while a new journal takes its place
+    Path folder_;
     Path index_;
     bool indexed_ = false;  ///< the index is kept only once something is written
     KeyNumbers keys_;
