@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     virtual void start(const Path& program, const Path& folder) = 0;
     /// Whether the program that was started last still runs.
     virtual bool last_started_runs() = 0;
+    /// Waits until the program that was started last has ended, for `patience` at most. Returns at
+    /// once when it has ended already.
+    virtual void wait_for_last_started(std::chrono::milliseconds patience) = 0;
     virtual bool service_answers(std::string_view name, const Path& folder) = 0;
 };
 
@@ -24,6 +28,7 @@ class SystemLauncher final : public Launcher {
 public:
     void start(const Path& program, const Path& folder) override;
     bool last_started_runs() override;
+    void wait_for_last_started(std::chrono::milliseconds patience) override;
     bool service_answers(std::string_view name, const Path& folder) override;
 
 private:

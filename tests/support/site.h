@@ -44,8 +44,16 @@ public:
 /// Starts nothing, but lets the test play the started program.
 class RecordingLauncher final : public Launcher {
 public:
+    /// The played program can end only while `clock` sleeps.
+    explicit RecordingLauncher(platform::Clock& clock) : clock_(clock) {}
+
     void start(const Path& program, const Path& folder) override;
     bool last_started_runs() override { return running; }
+    void wait_for_last_started(std::chrono::milliseconds patience) override {
+        if (running) {
+            clock_.sleep(patience);
+        }
+    }
     bool service_answers(std::string_view /*name*/, const Path& /*folder*/) override {
         return answering;
     }
@@ -54,6 +62,9 @@ public:
     std::function<void(const Path& program)> on_start;
     bool running = false;
     bool answering = false;
+
+private:
+    platform::Clock& clock_;
 };
 
 /// One installation in a temporary folder, with a Windows folder and a drive C of its own and the
@@ -70,7 +81,7 @@ public:
     TemporaryFolder root;
     TestClock clock;
     RecordingUi ui;
-    RecordingLauncher launcher;
+    RecordingLauncher launcher{clock};
     Context context;
 };
 

@@ -24,6 +24,18 @@ Path mailer_path(const Path& folder) {
     return Path::from_utf8(join(names, "/"));
 }
 
+/// The pause between two probes, which ends early when the program that we started last ends,
+/// since that is most often the mailer that is waited for.
+void pause_between_probes(Context& context) {
+    if (!context.launcher.last_started_runs()) {
+        wait_for_others(context, between_probes);
+        return;
+    }
+    context.ui.repaint();
+    context.launcher.wait_for_last_started(between_probes);
+    context.ui.repaint();
+}
+
 }  // namespace
 
 bool istmaileran(Context& context) {
@@ -46,13 +58,13 @@ void wait_for_mailer_start(Context& context) {
     for (auto left = patience_for_start;
          left.count() > 0 && !istmaileran(context) && context.launcher.last_started_runs();
          left -= between_probes) {
-        wait_for_others(context, between_probes);
+        pause_between_probes(context);
     }
 }
 
 void wait_for_mailer_end(Context& context) {
     while (istmaileran(context)) {
-        wait_for_others(context, between_probes);
+        pause_between_probes(context);
     }
 }
 

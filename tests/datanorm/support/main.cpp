@@ -7,7 +7,7 @@ int main() {
     using namespace zodovez;
     test::TestClock clock;
     test::RecordingUi ui;
-    test::RecordingLauncher launcher;
+    test::RecordingLauncher launcher(clock);
     Context context{Places::of_this_process(), clock, ui, launcher, {datanorm::normbridge_log}};
     datanorm::Dialogs unattended;
 
