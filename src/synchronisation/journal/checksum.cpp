@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "base/decimal.h"
 #include "base/error.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr std::array<std::string_view, 5> bookkeeping_fields = {
     "SYNCHROKEY", "CHECKSUM", "SATZSPERRE", "EINMALID", "SPERRIDNR"};
 
+constexpr std::uint64_t blank_word = 0x2020202020202020U;
+
 std::array<char, 256> make_capitals() {
     std::array<char, 256> capitals{};
     for (std::size_t code = 0; code < capitals.size(); ++code) {
@@ -24,9 +28,86 @@ std::array<char, 256> make_capitals() {
     return capitals;
 }
 
+const std::array<char, 256>& capitals() {
+    static const std::array<char, 256> table = make_capitals();
+    return table;
+}
+
+std::uint64_t word_at(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+/// The text that a checksum is taken of: in capitals and without its blanks, which it drops as
+/// they come.
+class SqueezedText {
+public:
+    explicit SqueezedText(std::size_t expected) : bytes_(expected, ' ') {}
+
+    SqueezedText& append(std::string_view piece) {
+        char* out = room_for(piece.size());
+        out = squeeze(piece.data(), piece.data() + piece.size(), out);
+        size_ = static_cast<std::size_t>(out - bytes_.data());
+        return *this;
+    }
+    SqueezedText& append(const char* piece, std::size_t length) {
+        return append(std::string_view(piece, length));
+    }
+    SqueezedText& operator+=(std::string_view piece) { return append(piece); }
+    SqueezedText& operator+=(char c) { return append(std::string_view(&c, 1)); }
+
+    /// Bytes that are mostly padding, which is passed over a word at a time.
+    void append_padded(std::string_view bytes) {
+        char* out = room_for(bytes.size());
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        for (; end - at >= 8; at += 8) {
+            if (word_at(at) != blank_word) {
+                out = squeeze(at, at + 8, out);
+            }
+        }
+        out = squeeze(at, end, out);
+        size_ = static_cast<std::size_t>(out - bytes_.data());
+    }
+
+    std::string_view text() const { return {bytes_.data(), size_}; }
+
+private:
+    /// Room for the bytes, since they can only become fewer.
+    char* room_for(std::size_t length) {
+        if (bytes_.size() - size_ < length) {
+            bytes_.resize(std::max(2 * bytes_.size(), size_ + length));
+        }
+        return bytes_.data() + size_;
+    }
+
+    static char* squeeze(const char* from, const char* end, char* out) {
+        const std::array<char, 256>& table = capitals();
+        for (; from < end; ++from) {
+            *out = table[static_cast<unsigned char>(*from)];
+            out += *from != ' ' ? 1 : 0;
+        }
+        return out;
+    }
+
+    std::string bytes_;
+    std::size_t size_ = 0;
+};
+
+std::string crc_text(std::string_view squeezed) {
+    return std::to_string(
+        crc32_z(0, reinterpret_cast<const Bytef*>(squeezed.data()), squeezed.size()));
+}
+
+std::string_view field_bytes(const Record& record, const Field& field) {
+    return record.stored().substr(field.offset, static_cast<std::size_t>(field.width));
+}
+
 /// Appends a stored number that needs no arithmetic, as most do: one without sign, leading zero or
 /// a third decimal that counts. False for any other.
-bool append_plain_number(std::string& text, std::string_view stored) {
+template <class Text>
+bool append_plain_number(Text& text, std::string_view stored) {
     constexpr std::size_t exact_digits = 12;
     const std::string_view whole(stored.begin(), std::ranges::find_if_not(stored, is_digit));
     if (whole.empty() || whole.size() > exact_digits || (whole.size() > 1 && whole[0] == '0')) {
@@ -48,27 +129,46 @@ bool append_plain_number(std::string& text, std::string_view stored) {
     return true;
 }
 
-void append_number(std::string& text, const Record& record, const Field& field) {
-    const std::string_view stored = trim_left(record.raw(field));
+template <class Text>
+void append_number(Text& text, const Record& record, const Field& field) {
+    std::string_view stored = field_bytes(record, field);
+    while (!stored.empty() && stored.front() == ' ') {
+        stored.remove_prefix(1);
+    }
     if (stored.empty()) {
         text += "0,00";
-    } else if (record.is_null(field) || !append_plain_number(text, stored)) {
+    } else if ((field.null_bit != 0 && record.is_null(field)) ||
+               !append_plain_number(text, stored)) {
         text += decimal_text(record.number(field), 2);
+    }
+}
+
+/// The contribution of a field that is not of characters.
+template <class Text>
+void append_value(Text& text, const Record& record, const Field& field) {
+    switch (field.type) {
+        case FieldType::memo:
+            text += trim(record.text(field));
+            break;
+        case FieldType::date:
+            text += record.date(field).german();
+            break;
+        case FieldType::numeric:
+            append_number(text, record, field);
+            break;
+        case FieldType::logical:
+            text += record.logical(field) ? 'T' : 'F';
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
 std::string pruefsumme(std::string_view text) {
-    static const std::array<char, 256> capitals = make_capitals();
-    std::string squeezed(text.size(), ' ');
-    char* end = squeezed.data();
-    for (const char c : text) {
-        *end = capitals[static_cast<unsigned char>(c)];
-        end += c != ' ' ? 1 : 0;
-    }
-    return std::to_string(crc32_z(0, reinterpret_cast<const Bytef*>(squeezed.data()),
-                                  static_cast<std::size_t>(end - squeezed.data())));
+    SqueezedText squeezed(text.size());
+    return crc_text(squeezed.append(text).text());
 }
 
 RecordText RecordText::of_content(const Structure& structure) { return {structure, true}; }
@@ -77,8 +177,18 @@ RecordText RecordText::of_all_fields(const Structure& structure) { return {struc
 
 RecordText::RecordText(Structure structure, bool content_only) : structure_(std::move(structure)) {
     for (const Field& field : structure_.fields()) {
-        if (!content_only || std::ranges::count(bookkeeping_fields, field.name) == 0) {
-            fields_.push_back(&field);
+        if (content_only && std::ranges::count(bookkeeping_fields, field.name) != 0) {
+            continue;
+        }
+        fields_.push_back(&field);
+        // Blanks count for nothing in a checksum, so neighbouring character fields are one run
+        // of bytes to it, as if they were one field.
+        const bool adjoins = !runs_.empty() && runs_.back().field->type == FieldType::character &&
+                             runs_.back().offset + runs_.back().length == field.offset;
+        if (field.type == FieldType::character && adjoins) {
+            runs_.back().length += static_cast<std::size_t>(field.width);
+        } else {
+            runs_.push_back({&field, field.offset, static_cast<std::size_t>(field.width)});
         }
     }
 }
@@ -89,27 +199,25 @@ std::string RecordText::of(const Record& record) const {
     std::string text;
     text.reserve(usual_length);
     for (const Field* field : fields_) {
-        switch (field->type) {
-            case FieldType::character:
-                text += trim_right(record.raw(*field));
-                break;
-            case FieldType::memo:
-                text += record.trimmed(*field);
-                break;
-            case FieldType::date:
-                text += record.date(*field).german();
-                break;
-            case FieldType::numeric:
-                append_number(text, record, *field);
-                break;
-            case FieldType::logical:
-                text += record.logical(*field) ? 'T' : 'F';
-                break;
-            default:
-                break;
+        if (field->type == FieldType::character) {
+            text += trim(field_bytes(record, *field));
+        } else {
+            append_value(text, record, *field);
         }
     }
     return text;
+}
+
+std::string RecordText::checksum(const Record& record) const {
+    SqueezedText text(record.stored().size());
+    for (const Run& run : runs_) {
+        if (run.field->type == FieldType::character) {
+            text.append_padded(record.stored().substr(run.offset, run.length));
+        } else {
+            append_value(text, record, *run.field);
+        }
+    }
+    return crc_text(text.text());
 }
 
 std::string detailcheck(const Path& file) {

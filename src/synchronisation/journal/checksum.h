@@ -20,12 +20,22 @@ public:
     static RecordText of_all_fields(const Structure& structure);
 
     std::string of(const Record& record) const;
+    /// `pruefsumme(of(record))`, without making the text.
+    std::string checksum(const Record& record) const;
 
 private:
+    /// A field, or neighbouring character fields taken together.
+    struct Run {
+        const Field* field;  ///< the first
+        std::size_t offset;
+        std::size_t length;
+    };
+
     RecordText(Structure structure, bool content_only);
 
     Structure structure_;
     std::vector<const Field*> fields_;
+    std::vector<Run> runs_;
 };
 
 /// The checksum of all rows of a line-item file; empty when it is missing or cannot be read.

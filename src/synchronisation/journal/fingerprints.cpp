@@ -34,9 +34,7 @@ std::string Fingerprints::id(const Record& record) const { return upper(record.t
 
 std::string Fingerprints::number(const Record& record) const { return upper(record.trimmed(key_)); }
 
-std::string Fingerprints::checksum(const Record& record) const {
-    return pruefsumme(content_.of(record));
-}
+std::string Fingerprints::checksum(const Record& record) const { return content_.checksum(record); }
 
 std::optional<LineItemFile> Fingerprints::line_item_file(const Record& record) const {
     if (date_ == nullptr) {

@@ -299,6 +299,44 @@ TEST(Checksum, IsTheCrcOfTheContentWithoutBlanksAndCase) {
               pruefsumme("MÜL..-12,50F1234,50"_1252));
 }
 
+TEST(Checksum, OfARecordIsThatOfItsText) {
+    // Text fields of widths around a word of eight bytes, with blanks at its edges.
+    const Structure structure{Field::text("A", 1),  Field::text("B", 7),  Field::text("C", 8),
+                              Field::text("D", 9),  Field::memo("NOTIZ"), Field::text("E", 16),
+                              Field::date("TAG"),   Field::text("F", 17), Field::number("N", 12, 2),
+                              Field::text("G", 40), Field::logical("JA")};
+    const std::array<std::string_view, 7> texts{"A", "B", "C", "D", "NOTIZ", "E", "F"};
+    const struct {
+        std::array<std::string_view, 7> values;
+        std::string_view g;
+        bool with_others;
+    } cases[] = {
+        {{"", "", "", "", "", "", ""}, "", false},
+        {{"x", "a b c d", "abcdefgh", "        z", " lang und breit ", "        äöü ßé "_1252, "0"},
+         "                                   ende",
+         true},
+        {{" ", "       ", "       y", "y        ", "\t  \r\n", "ab      cd      ",
+          "Straße 12  "_1252},
+         "Müller & Söhne GmbH, Hauptstraße 1"_1252,
+         true},
+    };
+    const RecordText rendering = RecordText::of_content(structure);
+    for (const auto& c : cases) {
+        Record record(structure);
+        for (std::size_t field = 0; field < texts.size(); ++field) {
+            record.set_text(texts[field], c.values[field]);
+        }
+        record.set_text("G", c.g);
+        if (c.with_others) {
+            record.set_number("N", -1234.5);
+            record.set_date("TAG", Date(2024, 2, 29));
+            record.set_logical("JA", true);
+        }
+        EXPECT_EQ(rendering.checksum(record), pruefsumme(rendering.of(record)))
+            << rendering.of(record);
+    }
+}
+
 TEST(Checksum, TakesEveryNumberWithTwoDecimals) {
     for (const int decimals : {0, 1, 2, 3, 4}) {
         Record record(Structure{Field::number("WERT", 19, decimals)});
