@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "base/decimal.h"
 #include "base/error.h"
@@ -28,10 +29,8 @@ std::array<char, 256> make_capitals() {
     return capitals;
 }
 
-const std::array<char, 256>& capitals() {
-    static const std::array<char, 256> table = make_capitals();
-    return table;
-}
+// The table of the base is a constant, so this one is made before anything can use it.
+const std::array<char, 256> capitals = make_capitals();
 
 std::uint64_t word_at(const char* bytes) {
     std::uint64_t word = 0;
@@ -39,16 +38,25 @@ std::uint64_t word_at(const char* bytes) {
     return word;
 }
 
+/// Whether one of the word's bytes is a blank.
+bool holds_blank(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t highs = 0x8080808080808080U;
+    const std::uint64_t blanks_zeroed = word ^ blank_word;
+    return ((blanks_zeroed - ones) & ~blanks_zeroed & highs) != 0;
+}
+
 /// The text that a checksum is taken of: in capitals and without its blanks, which it drops as
 /// they come.
 class SqueezedText {
 public:
-    explicit SqueezedText(std::size_t expected) : bytes_(expected, ' ') {}
+    explicit SqueezedText(std::size_t expected)
+        : bytes_(std::make_unique_for_overwrite<char[]>(expected)), room_(expected) {}
 
     SqueezedText& append(std::string_view piece) {
         char* out = room_for(piece.size());
         out = squeeze(piece.data(), piece.data() + piece.size(), out);
-        size_ = static_cast<std::size_t>(out - bytes_.data());
+        size_ = static_cast<std::size_t>(out - bytes_.get());
         return *this;
     }
     SqueezedText& append(const char* piece, std::size_t length) {
@@ -57,41 +65,64 @@ public:
     SqueezedText& operator+=(std::string_view piece) { return append(piece); }
     SqueezedText& operator+=(char c) { return append(std::string_view(&c, 1)); }
 
-    /// Bytes that are mostly padding, which is passed over a word at a time.
+    /// A piece that has no blank and no small letter, such as a number.
+    void append_exactly(std::string_view piece) {
+        std::memcpy(room_for(piece.size()), piece.data(), piece.size());
+        size_ += piece.size();
+    }
+
+    /// Bytes that are mostly padding, which is passed over a word at a time, as is a word without
+    /// a blank.
     void append_padded(std::string_view bytes) {
         char* out = room_for(bytes.size());
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
         for (; end - at >= 8; at += 8) {
-            if (word_at(at) != blank_word) {
-                out = squeeze(at, at + 8, out);
+            const std::uint64_t word = word_at(at);
+            if (word == blank_word) {
+                continue;
             }
+            if (holds_blank(word)) {
+                out = squeeze(at, at + 8, out);
+                continue;
+            }
+            for (int place = 0; place < 8; ++place) {
+                out[place] = capitals[static_cast<unsigned char>(at[place])];
+            }
+            out += 8;
         }
         out = squeeze(at, end, out);
-        size_ = static_cast<std::size_t>(out - bytes_.data());
+        size_ = static_cast<std::size_t>(out - bytes_.get());
     }
 
-    std::string_view text() const { return {bytes_.data(), size_}; }
+    std::string_view text() const { return {bytes_.get(), size_}; }
 
 private:
     /// Room for the bytes, since they can only become fewer.
     char* room_for(std::size_t length) {
-        if (bytes_.size() - size_ < length) {
-            bytes_.resize(std::max(2 * bytes_.size(), size_ + length));
+        if (room_ - size_ < length) {
+            grow(size_ + length);
         }
-        return bytes_.data() + size_;
+        return bytes_.get() + size_;
+    }
+
+    void grow(std::size_t needed) {
+        room_ = std::max(2 * room_, needed);
+        auto bytes = std::make_unique_for_overwrite<char[]>(room_);
+        std::memcpy(bytes.get(), bytes_.get(), size_);
+        bytes_ = std::move(bytes);
     }
 
     static char* squeeze(const char* from, const char* end, char* out) {
-        const std::array<char, 256>& table = capitals();
         for (; from < end; ++from) {
-            *out = table[static_cast<unsigned char>(*from)];
+            *out = capitals[static_cast<unsigned char>(*from)];
             out += *from != ' ' ? 1 : 0;
         }
         return out;
     }
 
-    std::string bytes_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t room_;
     std::size_t size_ = 0;
 };
 
@@ -102,6 +133,19 @@ std::string crc_text(std::string_view squeezed) {
 
 std::string_view field_bytes(const Record& record, const Field& field) {
     return record.stored().substr(field.offset, static_cast<std::size_t>(field.width));
+}
+
+void append_exactly(std::string& text, std::string_view piece) { text += piece; }
+void append_exactly(SqueezedText& text, std::string_view piece) { text.append_exactly(piece); }
+
+std::string_view without_leading_blanks(std::string_view bytes) {
+    while (bytes.size() >= sizeof blank_word && word_at(bytes.data()) == blank_word) {
+        bytes.remove_prefix(sizeof blank_word);
+    }
+    while (!bytes.empty() && bytes.front() == ' ') {
+        bytes.remove_prefix(1);
+    }
+    return bytes;
 }
 
 /// Appends a stored number that needs no arithmetic, as most do: one without sign, leading zero or
@@ -125,18 +169,16 @@ bool append_plain_number(Text& text, std::string_view stored) {
             return false;
         }
     }
-    text.append(whole).append(ending.data(), ending.size());
+    append_exactly(text, whole);
+    append_exactly(text, std::string_view(ending.data(), ending.size()));
     return true;
 }
 
 template <class Text>
 void append_number(Text& text, const Record& record, const Field& field) {
-    std::string_view stored = field_bytes(record, field);
-    while (!stored.empty() && stored.front() == ' ') {
-        stored.remove_prefix(1);
-    }
+    const std::string_view stored = without_leading_blanks(field_bytes(record, field));
     if (stored.empty()) {
-        text += "0,00";
+        append_exactly(text, "0,00");
     } else if ((field.null_bit != 0 && record.is_null(field)) ||
                !append_plain_number(text, stored)) {
         text += decimal_text(record.number(field), 2);
@@ -157,7 +199,7 @@ void append_value(Text& text, const Record& record, const Field& field) {
             append_number(text, record, field);
             break;
         case FieldType::logical:
-            text += record.logical(field) ? 'T' : 'F';
+            append_exactly(text, record.logical(field) ? "T" : "F");
             break;
         default:
             break;
