@@ -115,8 +115,12 @@ Table& Journal::table() {
 }
 
 const Journal::Known* Journal::find(std::string_view table, std::string_view id) const {
-    const auto found = keys_.find(concat(table, id));
+    const auto found = number_of(table, id);
     return found ? &known_[*found] : nullptr;
+}
+
+std::optional<std::size_t> Journal::number_of(std::string_view table, std::string_view id) const {
+    return keys_.find(concat(table, id));
 }
 
 void Journal::write(std::span<const JournalRow> rows) {

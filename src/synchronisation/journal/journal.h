@@ -50,6 +50,11 @@ public:
 
     /// Null when the journal has no row for the record. Good until the next `write`.
     const Known* find(std::string_view table, std::string_view id) const;
+    /// The number of the record's row among those known, from 0 up to `size`; nothing when the
+    /// journal has no row for it.
+    std::optional<std::size_t> number_of(std::string_view table, std::string_view id) const;
+    const Known& known(std::size_t number) const { return known_[number]; }
+    std::size_t size() const { return known_.size(); }
     /// Rewrites or appends the rows, and returns when they are on the disk.
     void write(std::span<const JournalRow> rows);
 

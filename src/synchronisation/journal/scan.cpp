@@ -33,7 +33,7 @@ public:
           changes_(changes),
           prints_(run.context, *changes.kind, changes.table.structure()),
           gebucht_(booked_only ? &changes.table.field("GEBUCHT") : nullptr),
-          met_(changes.table.record_count()),
+          met_rows_(journal.size()),
           checksums_(run.checksums.of(changes.table)) {}
 
     void walk() {
@@ -56,22 +56,37 @@ private:
             return;
         }
         const std::string id = prints_.id(record);
-        if (!id.empty() && met_.insert(id)) {
-            compare(record, id);
+        const Meeting meeting = id.empty() ? Meeting{} : meet(id);
+        if (meeting.first) {
+            compare(record, meeting.known);
         } else if (const auto renamed = with_new_id(run_, changes_.table, record)) {
             gave_ids_ = true;
-            const std::string new_id = prints_.id(*renamed);
-            met_.insert(new_id);
-            compare(*renamed, new_id);
+            compare(*renamed, meet(prints_.id(*renamed)).known);
         } else {
             changes_.held_back.push_back(prints_.number(record));
         }
     }
 
-    void compare(const Record& record, std::string_view id) {
+    struct Meeting {
+        bool first = false;                     ///< the id was not met before in this scan
+        const Journal::Known* known = nullptr;  ///< the journal's row for it
+    };
+
+    /// Notes that the scan has met the id. An id that the journal holds is noted by its row,
+    /// which a scan meets in the journal's order, so that only new ids need a table of their own.
+    Meeting meet(std::string_view id) {
+        const auto row = journal_.number_of(changes_.kind->name, id);
+        if (!row) {
+            return {met_new_.insert(id), nullptr};
+        }
+        const bool first = !met_rows_[*row];
+        met_rows_[*row] = true;
+        return {first, &journal_.known(*row)};
+    }
+
+    void compare(const Record& record, const Journal::Known* known) {
         const std::string checksum =
             checksums_.checksum(record, [&] { return prints_.checksum(record); });
-        const Journal::Known* known = journal_.find(changes_.kind->name, id);
         if (known != nullptr) {
             if (known->checksum == checksum && !line_items_differ(record, known->line_items)) {
                 return;
@@ -112,7 +127,8 @@ private:
     Changes& changes_;
     const Fingerprints prints_;
     const Field* gebucht_;
-    KeyNumbers met_;
+    std::vector<bool> met_rows_;  ///< by the numbers of the journal's rows
+    KeyNumbers met_new_{0};
     SeenChecksums::OfTable checksums_;
     bool gave_ids_ = false;
 };
