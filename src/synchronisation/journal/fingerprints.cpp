@@ -30,7 +30,13 @@ Fingerprints::Fingerprints(Context& context, const ExchangedTable& table,
       key_(structure.field(table.key_field)),
       date_(table.date_field.empty() ? nullptr : &structure.field(table.date_field)) {}
 
-std::string Fingerprints::id(const Record& record) const { return upper(record.trimmed(id_)); }
+std::string Fingerprints::id(const Record& record) const {
+    std::string id = record.trimmed(id_);
+    for (char& c : id) {
+        c = upper(c);
+    }
+    return id;
+}
 
 std::string Fingerprints::number(const Record& record) const { return upper(record.trimmed(key_)); }
 

@@ -120,7 +120,7 @@ const Journal::Known* Journal::find(std::string_view table, std::string_view id)
 }
 
 std::optional<std::size_t> Journal::number_of(std::string_view table, std::string_view id) const {
-    return keys_.find(concat(table, id));
+    return keys_.find(table, id);
 }
 
 void Journal::write(std::span<const JournalRow> rows) {

@@ -47,6 +47,19 @@ std::optional<std::size_t> KeyNumbers::find(std::string_view key) const {
     return slot.successor - 1;
 }
 
+std::optional<std::size_t> KeyNumbers::find(std::string_view first, std::string_view second) const {
+    if (next_guess_ + 1 < starts_.size()) {
+        const std::string_view guess = key_of(next_guess_);
+        if (guess.size() == first.size() + second.size() && guess.starts_with(first) &&
+            guess.ends_with(second)) {
+            return next_guess_++;
+        }
+    }
+    std::string key;
+    key.reserve(first.size() + second.size());
+    return find(key.append(first).append(second));
+}
+
 std::string_view KeyNumbers::key_of(std::size_t number) const {
     return std::string_view(keys_).substr(starts_[number], starts_[number + 1] - starts_[number]);
 }

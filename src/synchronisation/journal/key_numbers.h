@@ -19,6 +19,8 @@ public:
     /// Tries the number after the one found last before it searches, since a scan asks for keys
     /// in the order of the journal's rows far more often than not.
     std::optional<std::size_t> find(std::string_view key) const;
+    /// `find` for the key that the two make together, which is joined only when the guess fails.
+    std::optional<std::size_t> find(std::string_view first, std::string_view second) const;
 
 private:
     struct Slot {

@@ -61,6 +61,13 @@ TEST(KeyNumbers, FindsEachKeyInAnyOrderOfQuestions) {
     for (const auto& [key, number] : questions) {
         EXPECT_EQ(keys.find(key), number) << key;
     }
+    // The same, each key asked for in two pieces, split anywhere.
+    for (const auto& [key, number] : questions) {
+        const std::string_view whole = key;
+        for (std::size_t split = 0; split <= whole.size(); ++split) {
+            EXPECT_EQ(keys.find(whole.substr(0, split), whole.substr(split)), number) << key;
+        }
+    }
     EXPECT_EQ(keys.find("C1"), std::nullopt);
     keys.insert("C1");
     EXPECT_EQ(keys.find("B10"), 4U);
