@@ -99,10 +99,23 @@ Journal::Journal(const Path& folder)
       keys_(table_->record_count()) {
     const Columns columns(*table_);
     known_.reserve(table_->record_count());
-    for (const Record& record : table_->records()) {
-        if (keys_.insert(columns.key(record))) {
-            known_.push_back(columns.known(record));
+    // Each row goes in one row late, while the place of the next key is fetched.
+    std::optional<std::pair<std::string, Known>> late;
+    const auto insert = [&](std::pair<std::string, Known>& row) {
+        if (keys_.insert(row.first)) {
+            known_.push_back(std::move(row.second));
         }
+    };
+    for (const Record& record : table_->records()) {
+        std::pair<std::string, Known> row{columns.key(record), columns.known(record)};
+        keys_.prefetch(row.first);
+        if (late) {
+            insert(*late);
+        }
+        late = std::move(row);
+    }
+    if (late) {
+        insert(*late);
     }
 }
 

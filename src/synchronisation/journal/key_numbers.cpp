@@ -34,6 +34,10 @@ bool KeyNumbers::insert(std::string_view key) {
     return true;
 }
 
+void KeyNumbers::prefetch(std::string_view key) const {
+    __builtin_prefetch(&slots_[hash_of(key) & (slots_.size() - 1)]);
+}
+
 std::optional<std::size_t> KeyNumbers::find(std::string_view key) const {
     // Each key is stored once, so the guess needs no hash to be sure.
     if (next_guess_ + 1 < starts_.size() && key_of(next_guess_) == key) {

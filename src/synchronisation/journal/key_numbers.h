@@ -16,6 +16,9 @@ public:
 
     /// Gives the key the next number; false when it has one already.
     bool insert(std::string_view key);
+    /// Fetches the place of a key that comes soon to `insert`, so that it is in the cache by then
+    /// and loading many keys does not wait for memory at each one.
+    void prefetch(std::string_view key) const;
     /// Tries the number after the one found last before it searches, since a scan asks for keys
     /// in the order of the journal's rows far more often than not.
     std::optional<std::size_t> find(std::string_view key) const;
