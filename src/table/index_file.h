@@ -48,6 +48,10 @@ public:
     void set_root(Page header, Page root);
 
     const Node& node(Page page, KeyShape shape);
+    /// Has the processor fetch a node in memory some time before it is used: its item first, and
+    /// later its entries.
+    void prefetch_item(Page page) const { cache_.prefetch_item(page); }
+    void prefetch_entries(Page page) const { cache_.prefetch_entries(page); }
     /// The node if it is in memory, without reading the file.
     const Node* resident(Page page, KeyShape shape) const;
     /// Rises whenever a node in memory may have left its tree: when the nodes are dropped, or a

@@ -26,6 +26,20 @@ std::unique_ptr<CompoundIndex> open_structural(const DataFile& data) {
     }
 }
 
+/// The leaves that the check before the memos found lie anywhere in a large tree, and a leaf
+/// waits for memory at each step of its search unless it was asked for a while before.
+void prefetch_places(std::span<const KeyChange> changes, std::size_t next) {
+    constexpr std::size_t ahead = 8;
+    if (next + 2 * ahead < changes.size()) {
+        const KeyChange& later = changes[next + 2 * ahead];
+        later.order->file().prefetch_item(later.place.leaf);
+    }
+    if (next + ahead < changes.size()) {
+        const KeyChange& soon = changes[next + ahead];
+        soon.order->file().prefetch_entries(soon.place.leaf);
+    }
+}
+
 void apply(RecordNumber first, const KeyChange& change) {
     if (change.old_key) {
         change.order->withdraw({*change.old_key, first + change.ordinal});
@@ -184,6 +198,7 @@ bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes
 }
 
 void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const IndexFile* file) {
+    const bool placed = place_new_keys(first, changes, file);
     std::set<std::pair<const Order*, std::string_view>> entered;
     for (KeyChange& change : changes) {
         if (file != nullptr && &change.order->file() != file) {
@@ -197,12 +212,51 @@ void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const Inde
             continue;
         }
         if (!change.order->definition().candidate) {
-            change.place = change.order->require_reachable({*change.new_key, record});
+            if (!placed) {
+                change.place = change.order->require_reachable({*change.new_key, record});
+            }
         } else if (!entered.emplace(change.order, *change.new_key).second ||
                    change.order->holds_key(*change.new_key)) {
             throw change.order->duplicate(record);
         }
     }
+}
+
+bool Indexes::place_new_keys(RecordNumber first, std::span<KeyChange> changes,
+                             const IndexFile* file) {
+    std::vector<std::pair<Order*, std::vector<KeyChange*>>> by_order;
+    for (KeyChange& change : changes) {
+        if (!change.new_key || change.order->definition().candidate ||
+            (file != nullptr && &change.order->file() != file)) {
+            continue;
+        }
+        auto found =
+            std::ranges::find(by_order, change.order, &decltype(by_order)::value_type::first);
+        if (found == by_order.end()) {
+            found = by_order.insert(by_order.end(), {change.order, {}});
+        }
+        found->second.push_back(&change);
+    }
+    std::vector<Entry> entries;
+    std::vector<std::vector<EntryPlace>> places;
+    try {
+        for (const auto& [order, concerned] : by_order) {
+            entries.clear();
+            for (const KeyChange* change : concerned) {
+                entries.push_back({*change->new_key, first + change->ordinal});
+            }
+            places.push_back(order->require_reachable(entries));
+        }
+    } catch (const Error&) {
+        // Then the checks one by one tell the fault that `write` would meet first.
+        return false;
+    }
+    for (std::size_t i = 0; i < by_order.size(); ++i) {
+        for (std::size_t j = 0; j < places[i].size(); ++j) {
+            by_order[i].second[j]->place = places[i][j];
+        }
+    }
+    return true;
 }
 
 void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
@@ -212,8 +266,9 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
     changes_ += concerned.size();
     try {
         // In memory first: a damaged tree or a repeated key stops the write before it has begun.
-        for (const KeyChange& change : changes) {
-            apply(first, change);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            prefetch_places(changes, i);
+            apply(first, changes[i]);
         }
         for (IndexFile* file : concerned) {
             if (!is_deferred(*file)) {

@@ -101,6 +101,10 @@ private:
     /// The checks of `decide`, for the changes of the tags in `file` or of all.
     static void check(RecordNumber first, std::span<KeyChange> changes,
                       const IndexFile* file = nullptr);
+    /// Finds the places of the new keys for the tags that take a key more than once, all of a
+    /// tag together. False, with the places as they were, when a page on the way is damaged.
+    static bool place_new_keys(RecordNumber first, std::span<KeyChange> changes,
+                               const IndexFile* file);
     /// The files that the changes concern, locked exclusively and mended.
     std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,
                                                         std::vector<IndexFile*>& concerned);

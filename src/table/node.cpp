@@ -9,6 +9,19 @@ std::size_t Node::memory() const {
            children_.capacity() * sizeof(Page);
 }
 
+void Node::prefetch() const {
+    constexpr std::size_t line = 64;
+    // The first kilobyte holds the keys that a search compares in most nodes.
+    const std::size_t key_bytes = std::min<std::size_t>(keys_.size(), 1024);
+    for (std::size_t offset = 0; offset < key_bytes; offset += line) {
+        __builtin_prefetch(keys_.data() + offset);
+    }
+    const auto* slots = reinterpret_cast<const char*>(slots_.data());
+    for (std::size_t offset = 0; offset < slots_.size() * sizeof(Slot); offset += line) {
+        __builtin_prefetch(slots + offset);
+    }
+}
+
 void Node::reserve(std::size_t entries) {
     keys_.reserve(entries * shape_.length);
     slots_.reserve(entries);

@@ -65,6 +65,8 @@ public:
     std::size_t packed_key_bytes() const { return packed_key_bytes_; }
     RecordNumber largest_record() const { return largest_record_; }
     std::size_t memory() const;
+    /// Asks the processor to fetch the entries into its cache, as a walk is about to search them.
+    void prefetch() const;
     /// How many entries at the front have their keys, records and counts as at `mark_packed`.
     std::size_t unchanged() const { return std::min(unchanged_, size()); }
     /// Takes note that the node was packed as it is.

@@ -30,6 +30,18 @@ public:
     Item* find(Page page) const {
         return page / page_size < items_.size() ? items_[page / page_size].get() : nullptr;
     }
+    /// Asks the processor to fetch the page's item, if it is here, and then its entries: two
+    /// steps, each some time ahead of the use, as the entries are found through the item.
+    void prefetch_item(Page page) const {
+        if (page / page_size < items_.size()) {
+            __builtin_prefetch(items_[page / page_size].get());
+        }
+    }
+    void prefetch_entries(Page page) const {
+        if (const Item* item = find(page)) {
+            item->node.prefetch();
+        }
+    }
     /// The page is not here yet, and lies within the file or just behind it.
     Item& put(Page page, Node node, Change change);
     /// Takes note of the memory that a node has come to use.

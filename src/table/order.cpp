@@ -120,6 +120,10 @@ void Order::require_entered(Entry entry) const {
 
 EntryPlace Order::require_reachable(Entry entry) const { return tree().place_of(entry); }
 
+std::vector<EntryPlace> Order::require_reachable(std::span<const Entry> entries) const {
+    return tree().places_of(entries);
+}
+
 Error Order::missing(RecordNumber record) const {
     return file_->damage(
         fmt::format("Satz {} fehlt im Schlüssel '{}'."_1252, record, definition_.tag.name));

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 #include "table/data_file.h"
@@ -46,6 +47,8 @@ public:
     /// Throws what `enter` would throw for a damaged page on the way to the entry, and gives its
     /// place.
     EntryPlace require_reachable(Entry entry) const;
+    /// The same for many entries.
+    std::vector<EntryPlace> require_reachable(std::span<const Entry> entries) const;
     bool holds_key(std::string_view key) const { return tree().contains_key(key); }
     /// What `enter` throws for a key that the tag allows only once.
     Error duplicate(RecordNumber record) const;

@@ -75,16 +75,53 @@ bool Tree::contains(Entry entry) const {
 }
 
 EntryPlace Tree::place_of(Entry entry) const {
-    Trail trail = locate(entry);
-    const Step& leaf = trail.back();
+    const Trail trail = locate(entry);
+    return place_at(trail.size() > 1 ? &trail.steps()[trail.size() - 2] : nullptr, trail.back());
+}
+
+std::vector<EntryPlace> Tree::places_of(std::span<const Entry> entries) const {
+    constexpr std::size_t group = 16;
+    std::vector<EntryPlace> places;
+    places.reserve(entries.size());
+    const Page root = file_->root(header_);
+    for (std::size_t start = 0; start < entries.size(); start += group) {
+        const std::span<const Entry> some =
+            entries.subspan(start, std::min(group, entries.size() - start));
+        std::array<Step, group> at{};
+        // No node above the root.
+        std::array<Step, group> above{};
+        std::array<Page, group> next{};
+        next.fill(root);
+        std::size_t walking = some.size();
+        for (std::size_t depth = 0; walking > 0; ++depth) {
+            for (std::size_t i = 0; i < some.size(); ++i) {
+                if (next[i] == no_page) {
+                    continue;
+                }
+                above[i] = at[i];
+                at[i] = step_to(next[i], depth);
+                at[i].index = search(*at[i].node, some[i]);
+                next[i] = at[i].node->leaf ? no_page : at[i].node->child(at[i].index);
+                walking -= at[i].node->leaf ? 1 : 0;
+                file_->prefetch_item(next[i]);
+            }
+            for (const Page page : next) {
+                file_->prefetch_entries(page);
+            }
+        }
+        for (std::size_t i = 0; i < some.size(); ++i) {
+            places.push_back(place_at(above[i].node != nullptr ? &above[i] : nullptr, at[i]));
+        }
+    }
+    return places;
+}
+
+EntryPlace Tree::place_at(const Step* parent, const Step& leaf) const {
     // A parent whose entry does not name its child's last one is corrected by the next change
     // to the child, so only one that does lets a write leave it alone.
-    if (trail.size() > 1) {
-        const Step& parent = trail[trail.size() - 2];
-        if (leaf.node->empty() ||
-            parent.node->entry(parent.index) != leaf.node->entry(leaf.node->size() - 1)) {
-            return {};
-        }
+    if (parent != nullptr && (leaf.node->empty() || parent->node->entry(parent->index) !=
+                                                        leaf.node->entry(leaf.node->size() - 1))) {
+        return {};
     }
     return {leaf.page, file_->epoch()};
 }

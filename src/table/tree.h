@@ -37,6 +37,9 @@ public:
 
     /// Walks to the entry's place, and throws for a damaged page on the way.
     EntryPlace place_of(Entry entry) const;
+    /// The same for many entries, which go down together level by level, so that the processor
+    /// fetches the nodes that a level needs for several of them at once.
+    std::vector<EntryPlace> places_of(std::span<const Entry> entries) const;
 
     /// Goes straight to a leaf of `near` that has entries on both sides of the new one, which
     /// leaves the nodes above as they are. Otherwise from the root.
@@ -79,6 +82,7 @@ private:
     Trail locate(Entry entry) const;
     /// Where in the node the walk goes on, or in a leaf the first entry that is not less.
     std::size_t search(const Node& here, Entry entry) const;
+    EntryPlace place_at(const Step* parent, const Step& leaf) const;
     /// False when the entry's place is not between two entries of that leaf.
     bool insert_between(Entry entry, EntryPlace near);
     /// Moves to the neighbouring leaf; false when there is none.
