@@ -148,17 +148,19 @@ std::vector<KeyChange> Indexes::keys_for_update(const Record& stored, const Reco
     return changes;
 }
 
-std::vector<IndexFile*> Indexes::concerned_by(std::span<const KeyChange> changes) const {
-    std::vector<IndexFile*> concerned = files();
-    std::erase_if(concerned, [&](const IndexFile* file) {
-        return std::ranges::none_of(
-            changes, [&](const KeyChange& change) { return &change.order->file() == file; });
-    });
+IndexFiles Indexes::concerned_by(std::span<const KeyChange> changes) const {
+    IndexFiles concerned;
+    for (IndexFile* file : files()) {
+        if (std::ranges::any_of(
+                changes, [&](const KeyChange& change) { return &change.order->file() == file; })) {
+            concerned.push_back(file);
+        }
+    }
     return concerned;
 }
 
 std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const KeyChange> changes,
-                                                             std::vector<IndexFile*>& concerned) {
+                                                             IndexFiles& concerned) {
     concerned = concerned_by(changes);
     std::vector<std::optional<ByteLock>> locks;
     for (IndexFile* file : concerned) {
@@ -175,14 +177,14 @@ void Indexes::decide(RecordNumber first, std::span<KeyChange> changes) {
     }
     // Even a key that may repeat is refused by a damaged page on its way, which only the lock
     // lets us read.
-    std::vector<IndexFile*> concerned;
+    IndexFiles concerned;
     const auto locks = lock_concerned(changes, concerned);
     check(first, changes);
 }
 
 bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes) {
     require_sound();
-    const std::vector<IndexFile*> concerned = concerned_by(changes);
+    const IndexFiles concerned = concerned_by(changes);
     if (flushed_records_ || std::ranges::any_of(concerned, [&](IndexFile* file) {
             // A writer that died leaves the trace marked, and perhaps the counter as it was. The
             // mark of a writer still at work looks the same without the lock.
@@ -261,7 +263,7 @@ bool Indexes::place_new_keys(RecordNumber first, std::span<KeyChange> changes,
 
 void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
                     const std::function<void()>& write_records) {
-    std::vector<IndexFile*> concerned;
+    IndexFiles concerned;
     const auto locks = lock_concerned(changes, concerned);
     changes_ += concerned.size();
     try {
@@ -343,9 +345,14 @@ bool Indexes::waits_for_flush() const {
            std::ranges::any_of(files(), [](IndexFile* file) { return file->trace().armed(); });
 }
 
-std::vector<IndexFile*> Indexes::files() const {
-    std::vector<IndexFile*> open{structural_.get(), stand_alone_.get()};
-    std::erase(open, nullptr);
+IndexFiles Indexes::files() const {
+    IndexFiles open;
+    for (IndexFile* file : {static_cast<IndexFile*>(structural_.get()),
+                            static_cast<IndexFile*>(stand_alone_.get())}) {
+        if (file != nullptr) {
+            open.push_back(file);
+        }
+    }
     return open;
 }
 

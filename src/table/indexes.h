@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,19 @@ struct KeyChange {
     std::optional<std::string> new_key;
     /// Where `decide` found the new key's place, which spares `write` the walk to it.
     EntryPlace place;
+};
+
+/// The index files of a table, of which there are two at most, without memory of their own.
+class IndexFiles {
+public:
+    void push_back(IndexFile* file) { files_.at(count_++) = file; }
+    IndexFile* const* begin() const { return files_.data(); }
+    IndexFile* const* end() const { return files_.data() + count_; }
+    std::size_t size() const { return count_; }
+
+private:
+    std::array<IndexFile*, 2> files_{};
+    std::size_t count_ = 0;
 };
 
 /// The structural and the stand-alone index of an open table, kept in step with its records.
@@ -92,9 +106,9 @@ public:
 
 private:
     bool exclusive() const { return data_->access() == Access::exclusive; }
-    std::vector<IndexFile*> files() const;
+    IndexFiles files() const;
     std::vector<Order*> orders_in(const IndexFile& file) const;
-    std::vector<IndexFile*> concerned_by(std::span<const KeyChange> changes) const;
+    IndexFiles concerned_by(std::span<const KeyChange> changes) const;
     /// `decide` without the locks, where every file is as this program last locked it and all
     /// that the checks need is in memory. False when that is not so.
     bool decided_in_memory(RecordNumber first, std::span<KeyChange> changes);
@@ -107,7 +121,7 @@ private:
                                const IndexFile* file);
     /// The files that the changes concern, locked exclusively and mended.
     std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,
-                                                        std::vector<IndexFile*>& concerned);
+                                                        IndexFiles& concerned);
     void list_tags();
     /// Settles how we compute the keys, as far as a tag that may be damaged can tell.
     void learn_keys(const IndexFile& file);
