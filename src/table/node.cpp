@@ -1,6 +1,8 @@
 #include "table/node.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace zodovez::storage {
 
@@ -106,9 +108,20 @@ void Node::measure_shared(std::size_t i) {
     }
     std::size_t shared = 0;
     if (i > 0) {
-        const std::string_view key = entry(i).key;
-        const std::string_view previous = entry(i - 1).key;
+        const char* const key = keys_.data() + i * shape_.length;
+        const char* const previous = key - shape_.length;
         const std::size_t most = shape_.length - std::max(slots_[i].trail, slots_[i - 1].trail);
+        // Eight bytes at a time, of which the first that differs is the lowest.
+        for (; shared + 8 <= most; shared += 8) {
+            std::uint64_t these = 0;
+            std::uint64_t those = 0;
+            std::memcpy(&these, key + shared, 8);
+            std::memcpy(&those, previous + shared, 8);
+            if (these != those) {
+                shared += static_cast<std::size_t>(std::countr_zero(these ^ those)) / 8;
+                break;
+            }
+        }
         while (shared < most && key[shared] == previous[shared]) {
             ++shared;
         }
