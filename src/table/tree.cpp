@@ -105,8 +105,9 @@ std::vector<EntryPlace> Tree::places_of(std::span<const Entry> entries) const {
                 walking -= at[i].node->leaf ? 1 : 0;
                 file_->prefetch_item(next[i]);
             }
-            for (const Page page : next) {
-                file_->prefetch_entries(page);
+            // Only the pages of this group's entries: the others still name the root.
+            for (std::size_t i = 0; i < some.size(); ++i) {
+                file_->prefetch_entries(next[i]);
             }
         }
         for (std::size_t i = 0; i < some.size(); ++i) {
