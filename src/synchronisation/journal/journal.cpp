@@ -57,7 +57,10 @@ public:
 
 private:
     LineItemState line_items(const Record& record) const {
-        return {record.date(filedatum_), record.trimmed(filezeit_), record.trimmed(detailsum_)};
+        // Most rows have no line items, and a blank date needs no reading.
+        const bool dated = !is_blank(record.raw(filedatum_));
+        return {dated ? record.date(filedatum_) : Date(), record.trimmed(filezeit_),
+                record.trimmed(detailsum_)};
     }
 
     const Table& table_;
