@@ -200,7 +200,9 @@ bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes
 }
 
 void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const IndexFile* file) {
-    const bool placed = place_new_keys(first, changes, file);
+    // The keys of a single write gain nothing from going down together.
+    constexpr std::size_t few_changes = 32;
+    const bool placed = changes.size() > few_changes && place_new_keys(first, changes, file);
     std::set<std::pair<const Order*, std::string_view>> entered;
     for (KeyChange& change : changes) {
         if (file != nullptr && &change.order->file() != file) {
