@@ -28,6 +28,9 @@ std::vector<std::string_view> kept_fields(const ExchangedTable& kind, const Merg
 
 enum class Outcome { settled, must_wait };
 
+/// Finding a record through a tag costs about as much as walking this many records.
+constexpr std::size_t walk_per_find = 16;
+
 /// Writes the records of one received table into the live one.
 class RecordMerge {
 public:
@@ -45,8 +48,19 @@ public:
           takes_new_(rules.added.has(kind.name)),
           takes_changed_(rules.changed.has(kind.name)) {}
 
+    /// Takes the position of every live record by its id in one walk, which costs less than
+    /// finding many of them one by one through the tag.
+    void know_positions() {
+        for (const Record& record : live_.records()) {
+            known_.try_emplace(prints_.id(record), record.position());
+        }
+    }
+
     Outcome apply(const Record& received, const std::string& id) {
         try {
+            if (const auto outcome = overwrite_known(received, id)) {
+                return *outcome;
+            }
             const auto twin = find_twin(received, id);
             if (!twin) {
                 return takes_new_ ? append(received) : Outcome::settled;
@@ -99,18 +113,38 @@ private:
         return source ? std::optional(LineItemCopy{*source, target->path}) : std::nullopt;
     }
 
+    /// Nothing when the walk did not meet the id, or another program has since moved the record,
+    /// deleted it or holds it: then the tag must tell.
+    std::optional<Outcome> overwrite_known(const Record& received, const std::string& id) {
+        const auto known = known_.find(id);
+        if (!takes_changed_ || known == known_.end()) {
+            return std::nullopt;
+        }
+        const RecordNumber position = known->second;
+        known_.erase(known);
+        auto lock = live_.lock(position);
+        if (!lock || lock->record().deleted() || prints_.id(lock->record()) != id) {
+            return std::nullopt;
+        }
+        return overwrite(*lock, received);
+    }
+
     Outcome overwrite(RecordNumber position, const Record& received, const std::string& id) {
         auto lock = live_.lock(position);
         if (!lock || lock->record().deleted() || prints_.id(lock->record()) != id) {
             return Outcome::must_wait;
         }
-        Record& record = lock->record();
+        return overwrite(*lock, received);
+    }
+
+    Outcome overwrite(RecordLock& lock, const Record& received) {
+        Record& record = lock.record();
         fields_.copy(received, record);
         const auto copy = line_items_of(record);
         if (copy && !copy->is_possible()) {
             return Outcome::must_wait;
         }
-        lock->write();
+        lock.write();
         rows_.push_back(prints_.row(record));
         if (copy) {
             copy->make();
@@ -165,6 +199,7 @@ private:
     const Tag& by_id_;
     const bool takes_new_;
     const bool takes_changed_;
+    std::unordered_map<std::string, RecordNumber> known_;  ///< live positions by id, as walked
     std::vector<JournalRow> rows_;
 };
 
@@ -254,6 +289,9 @@ std::vector<RecordNumber> Merge::abgleich(const ExchangedTable& kind, const Tabl
     RecordReader reader(received);
     auto next = positions.begin();
     try {
+        if (positions.size() * walk_per_find >= live->record_count()) {
+            records->know_positions();
+        }
         for (; next != positions.end(); ++next) {
             context.ui.repaint();
             if (const auto record =
