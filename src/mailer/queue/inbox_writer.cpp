@@ -31,9 +31,8 @@ void strike_from_seen_list(const Path& list, std::string_view account, const Ser
     }
 }
 
-void append_to_inbox(Context& context, std::string_view account, const ReceivedMail& mail,
+void append_to_inbox(Table& inbox, std::string_view account, const ReceivedMail& mail,
                      std::string_view server_key) {
-    Table inbox = open_inbox(context);
     Record row = inbox.blank_record();
     row.set_text("ABSENDER", mail.absender);
     row.set_text("BETREFF", mail.betreff);
@@ -43,28 +42,20 @@ void append_to_inbox(Context& context, std::string_view account, const ReceivedM
     row.set_text("MAILID", random_id());
     row.set_text("SERVERID", server_key);
     append_row(inbox, row);
-    inbox.flush();
 }
 
-}  // namespace
+enum class Rescue { first, not_now };
 
-void store_in_inbox(Context& context, std::string_view account, const ReceivedMail& mail,
-                    std::string_view server_key) {
-    const auto lock = MailLock::take(context.folder, MailLock::On::inbox);
-    with_rescue(context, inbox_name, [&] { append_to_inbox(context, account, mail, server_key); });
-}
-
-ServerKeys stored_server_keys(Context& context, std::string_view account) {
-    const auto lock = MailLock::take(context.folder, MailLock::On::inbox);
+/// For one who holds the turn on the inbox.
+ServerKeys keys_in(Context& context, std::string_view account, Rescue rescue) {
     ServerKeys keys;
     const std::string seen = platform::read_file_if_present(seen_list(context.folder));
     for (const auto line : split(seen, crlf)) {
         keys.insert(key_in(line, account));
     }
-    // A damaged inbox would stop every fetch, and a row whose memos are not whole is dropped when
-    // it is read: so its sound rows are rescued first. A mail whose row is lost is then fetched
-    // again, and not deleted on the server as if it were stored.
-    rescue_if_damaged(context, inbox_name);
+    if (rescue == Rescue::first) {
+        rescue_if_damaged(context, inbox_name);
+    }
     if (inbox_exists(context.folder)) {
         const Table inbox = open_inbox(context);
         for (const Record& row : inbox.records()) {
@@ -75,6 +66,57 @@ ServerKeys stored_server_keys(Context& context, std::string_view account) {
     }
     keys.erase("");
     return keys;
+}
+
+}  // namespace
+
+void store_in_inbox(Context& context, std::string_view account, const ReceivedMail& mail,
+                    std::string_view server_key) {
+    InboxWriter writer(context);
+    writer.store(account, mail, server_key);
+    writer.flush();
+}
+
+void InboxWriter::store(std::string_view account, const ReceivedMail& mail,
+                        std::string_view server_key) {
+    const auto lock = MailLock::take(context_.folder, MailLock::On::inbox);
+    with_rescue(context_, inbox_name, [&] {
+        try {
+            if (!inbox_) {
+                inbox_ = open_inbox(context_);
+            }
+            append_to_inbox(*inbox_, account, mail, server_key);
+        } catch (...) {
+            // A rescue puts the inbox aside, and so must find it closed.
+            inbox_.reset();
+            throw;
+        }
+    });
+}
+
+void InboxWriter::flush() {
+    if (inbox_) {
+        const auto lock = MailLock::take(context_.folder, MailLock::On::inbox);
+        inbox_->flush();
+        inbox_.reset();
+    }
+}
+
+ServerKeys InboxWriter::flush_and_read_keys(std::string_view account) {
+    const auto lock = MailLock::take(context_.folder, MailLock::On::inbox);
+    if (inbox_) {
+        inbox_->flush();
+        inbox_.reset();
+    }
+    return keys_in(context_, account, Rescue::not_now);
+}
+
+ServerKeys stored_server_keys(Context& context, std::string_view account) {
+    const auto lock = MailLock::take(context.folder, MailLock::On::inbox);
+    // A damaged inbox would stop every fetch, and a row whose memos are not whole is dropped when
+    // it is read: so its sound rows are rescued first. A mail whose row is lost is then fetched
+    // again, and not deleted on the server as if it were stored.
+    return keys_in(context, account, Rescue::first);
 }
 
 void forget_server_keys(Context& context, std::string_view account, const ServerKeys& keys) {

@@ -33,17 +33,20 @@ public:
         : context_(context),
           account_(account),
           mailbox_(mailbox),
-          stored_before_(stored_server_keys(context, account)) {}
+          stored_before_(stored_server_keys(context, account)),
+          inbox_(context) {}
 
     void run() {
         bool all_seen = true;
         for (const auto& item : mailbox_.list()) {
             all_seen &= fits(item) && try_for(item.name, "Abruf", [&] { store(item.name); });
         }
+        put_on_disk();
         failures_ = 0;
         bool all_removed = true;
-        for (const auto& name : stored_names_) {
-            all_removed &= try_for(name, "Löschen"_1252, [&] { mailbox_.remove(name); });
+        for (const auto& [name, key] : stored_names_) {
+            all_removed &= stored_keys_.contains(key) &&
+                           try_for(name, "Löschen"_1252, [&] { mailbox_.remove(name); });
         }
         mailbox_.commit();
 
@@ -68,10 +71,28 @@ private:
         const ReceivedMail mail = decode_mail(mailbox_.retrieve(name));
         const std::string key = server_key(name, mail);
         if (!stored_before_.contains(key)) {
-            store_in_inbox(context_, account_, mail, key);
+            inbox_.store(account_, mail, key);
         }
-        stored_names_.push_back(name);
-        stored_keys_.insert(key);
+        stored_names_.emplace_back(name, key);
+    }
+
+    /// A mail is deleted on the server only once its row is found on the disk. So one whose row
+    /// another program's rescue of the inbox missed while it was open is fetched again, and so is
+    /// every mail when the flush fails.
+    void put_on_disk() {
+        if (stored_names_.empty()) {
+            return;
+        }
+        try {
+            const ServerKeys on_disk = inbox_.flush_and_read_keys(account_);
+            for (const auto& [name, key] : stored_names_) {
+                if (on_disk.contains(key)) {
+                    stored_keys_.insert(key);
+                }
+            }
+        } catch (const std::exception& cause) {
+            log_failure(context_, account_, "Speichern der abgerufenen E-Mails", cause);
+        }
     }
 
     template <class Step>
@@ -94,7 +115,8 @@ private:
     std::string_view account_;
     Mailbox& mailbox_;
     ServerKeys stored_before_;
-    std::vector<std::string> stored_names_;
+    InboxWriter inbox_;
+    std::vector<std::pair<std::string, std::string>> stored_names_;  ///< with their server keys
     ServerKeys stored_keys_;
     int failures_ = 0;
 };
