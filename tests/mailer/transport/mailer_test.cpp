@@ -130,6 +130,38 @@ TEST_F(FolderMailer, MailThatStayedOnTheServerIsNotStoredTwice) {
     EXPECT_FALSE(has("MAILSEEN.DAT"));
 }
 
+TEST_F(FolderMailer, MailWhoseRowWentAsideDuringTheFetchStaysOnTheServer) {
+    // As another program's rescue of the inbox puts the files aside while the fetch has it open.
+    class RescuedMeanwhile final : public Mailbox {
+    public:
+        RescuedMeanwhile(const Path& post, const Path& folder)
+            : real_(post, "a@x.de"), folder_(folder) {}
+        std::vector<Item> list() override { return real_.list(); }
+        std::string retrieve(const std::string& name) override {
+            if (name == "2") {
+                platform::rename(folder_ / "MAILIN.DBF", folder_ / "MAILIN.BAD");
+                platform::rename(folder_ / "MAILIN.FPT", folder_ / "MAILIN.BAF");
+            }
+            return real_.retrieve(name);
+        }
+        void remove(const std::string& name) override { real_.remove(name); }
+        void commit() override { real_.commit(); }
+
+    private:
+        FolderMailbox real_;
+        Path folder_;
+    } mailbox(post.path(), context.folder);
+    drop_in("1", "put aside");
+    drop_in("2", "stored aside");
+    drop_in("3", "stored anew");
+    fetch_into_inbox(context, "A", mailbox);
+    EXPECT_THAT(platform::list_files(post / "a@x.de\\new"), testing::SizeIs(3));
+
+    EXPECT_THAT(subjects(fetch("A")),
+                testing::UnorderedElementsAre("put aside", "stored aside", "stored anew"));
+    EXPECT_THAT(platform::list_files(post / "a@x.de\\new"), IsEmpty());
+}
+
 TEST_F(FolderMailer, AnswersTheProbeUntilItsWorkIsDone) {
     const auto answers = [&] { return platform::service_answers("JOXMAILER", context.folder); };
     queue({"A", "b@x.de", "", "1"});
