@@ -5,6 +5,7 @@
 #include "mailer/queue/mail_lock.h"
 #include "mailer/transport/fetching.h"
 #include "mailer/transport/mail_folder.h"
+#include "platform/file.h"
 #include "platform/service.h"
 #include "support/expect_error.h"
 #include "support/mail/accounts.h"
@@ -131,6 +132,17 @@ TEST_F(FolderMailer, MailThatStayedOnTheServerIsNotStoredTwice) {
 }
 
 TEST_F(FolderMailer, MailWhoseRowWentAsideDuringTheFetchStaysOnTheServer) {
+    {
+        const Path probe = context.folder / "OPEN.TMP";
+        platform::write_file(probe, "open");
+        const auto held = platform::File::open(probe, Access::shared);
+        try {
+            platform::rename(probe, context.folder / "ASIDE.TMP");
+        } catch (const std::exception&) {
+            GTEST_SKIP() << "Windows puts no file aside that another program holds open, so no "
+                            "rescue can take the inbox from a fetch.";
+        }
+    }
     // As another program's rescue of the inbox puts the files aside while the fetch has it open.
     class RescuedMeanwhile final : public Mailbox {
     public:
