@@ -165,13 +165,7 @@ void Journal::write(std::span<const JournalRow> rows) {
     RecordBatch appended(table);
     RecordNumber last = table.record_count();
     for (const JournalRow& row : rows) {
-        const std::string key = row.dbank + row.einmalid;
-        const auto number = keys_.find(key);
-        if (!number) {
-            keys_.insert(key);
-            known_.emplace_back();
-        }
-        Known& known = number ? known_[*number] : known_.back();
+        Known& known = known_or_new(row);
         if (known.position == 0) {
             appended.add(columns.record_of(row));
             known.position = ++last;
@@ -186,6 +180,16 @@ void Journal::write(std::span<const JournalRow> rows) {
     table.flush();
 }
 
+/// What is known of the row's record, taken up with nothing known if it is new to the journal.
+Journal::Known& Journal::known_or_new(const JournalRow& row) {
+    const std::string key = row.dbank + row.einmalid;
+    if (const auto number = keys_.find(key)) {
+        return known_[*number];
+    }
+    keys_.insert(key);
+    return known_.emplace_back();
+}
+
 // Every row keeps its place, so that the positions in memory stay right. The new journal is on the
 // disk before it takes the old one's place in one renaming, so a crash or a power cut leaves the
 // one or the other, whole; the index goes before, and is built anew when it is next needed.
@@ -195,13 +199,7 @@ void Journal::write_anew(std::span<const JournalRow> rows) {
     std::vector<const JournalRow*> in_place(count + 1, nullptr);
     std::vector<const JournalRow*> appended;
     for (const JournalRow& row : rows) {
-        const std::string key = row.dbank + row.einmalid;
-        const auto number = keys_.find(key);
-        if (!number) {
-            keys_.insert(key);
-            known_.emplace_back();
-        }
-        Known& known = number ? known_[*number] : known_.back();
+        Known& known = known_or_new(row);
         if (known.position == 0) {
             appended.push_back(&row);
             known.position = count + appended.size();

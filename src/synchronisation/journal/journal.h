@@ -62,6 +62,7 @@ private:
     Table& table();
     /// Writes the journal with the rows anew beside it, and puts it in its place.
     void write_anew(std::span<const JournalRow> rows);
+    Known& known_or_new(const JournalRow& row);
 
     std::optional<Table> table_;  ///< closed only while a new journal takes its place
     Path folder_;
