@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/native.h"
@@ -53,11 +54,21 @@ std::vector<std::string> dial_up_entries() { return {}; }
 DateTime local_time(std::chrono::milliseconds since_epoch) {
     const auto whole = std::chrono::floor<std::chrono::seconds>(since_epoch);
     const std::time_t seconds = whole.count();
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return {Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-            ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                static_cast<int>((since_epoch - whole).count())};
+    // The conversion takes the C library's lock and goes through the zone's rules, and a writer
+    // stamps each record that it appends, many within one second: that second's answer is kept.
+    struct Second {
+        std::time_t seconds;
+        Date date;
+        int milliseconds;
+    };
+    thread_local std::optional<Second> last;
+    if (!last || last->seconds != seconds) {
+        std::tm local{};
+        ::localtime_r(&seconds, &local);
+        last = Second{seconds, Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                      ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000};
+    }
+    return {last->date, last->milliseconds + static_cast<int>((since_epoch - whole).count())};
 }
 
 }  // namespace zodovez::platform
