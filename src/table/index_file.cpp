@@ -279,35 +279,51 @@ Node& IndexFile::note_change(Page page, KeyShape shape, Change change) {
     return found.node;
 }
 
-/// Pages that follow each other go out in one write.
+/// Pages that follow each other go out in one write. A page that no other follows goes out from
+/// its image, which single writes keep, without a copy.
 void IndexFile::write_pages(Change change) {
     // The buffer keeps its room from one commit to the next.
     std::string& run = run_of_pages_;
     run.clear();
+    std::string_view lone;
     std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    const auto write_out = [&] {
+        file().write(start, lone.empty() ? std::string_view(run) : lone);
+        lone = {};
+        run.clear();
+    };
+    const auto pending = [&] { return !lone.empty() || !run.empty(); };
     const bool small = changed_.size() <= most_imaged_pages;
     for (const Page page : changed_) {
         NodeCache::Item& found = *cache_.find(page);
         if (found.change != change) {
             continue;
         }
-        if (!run.empty() && (page != start + run.size() || run.size() >= longest_write)) {
-            file().write(start, run);
-            run.clear();
+        if (pending() && (page != end || end - start >= longest_write)) {
+            write_out();
         }
         if (!fits(found.node)) {
             throw damage(fmt::format("Die Seite {} ist überfüllt."_1252, page));
         }
-        start = run.empty() ? page : start;
+        if (!pending()) {
+            start = page;
+        }
         if (small) {
-            run.append(packed(found));
+            const std::string_view image = packed(found);
+            if (pending()) {
+                run.append(std::exchange(lone, {})).append(image);
+            } else {
+                lone = image;
+            }
         } else {
             run.resize(run.size() + page_size);
             pack(found.node, std::span(run).last(page_size));
         }
+        end = std::uint64_t{page} + page_size;
     }
-    if (!run.empty()) {
-        file().write(start, run);
+    if (pending()) {
+        write_out();
     }
 }
 
