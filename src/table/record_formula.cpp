@@ -88,6 +88,10 @@ RecordFormula::RecordFormula(Structure structure, std::string_view source, char 
     note_names(upper(source));
     try {
         expression_.emplace(source, RecordScope(structure_, subject_.get(), decimal_separator));
+        if (const std::string_view name = trim(source);
+            !name.empty() && std::ranges::all_of(name, is_name_character)) {
+            plain_field_ = field_named(structure_, name);
+        }
     } catch (const Error& error) {
         obstacle_ = error.what();
         opaque_ = opaque_ || (fields_.empty() && !reads_deletion_);
@@ -95,6 +99,9 @@ RecordFormula::RecordFormula(Structure structure, std::string_view source, char 
 }
 
 Value RecordFormula::evaluate(const Record& record) const {
+    if (plain_field_ != nullptr) {
+        return record.value(*plain_field_);
+    }
     *subject_ = &record;
     return expression_.value().evaluate();
 }

@@ -42,6 +42,8 @@ private:
     std::optional<expression::Expression> expression_;
     std::string obstacle_;
     const Field* sole_field_ = nullptr;
+    /// The field whose name is all of the expression, which then gives its value as it stands.
+    const Field* plain_field_ = nullptr;
     std::vector<const Field*> fields_;
     bool reads_deletion_ = false;
     /// It calls something that takes no field, and so might read any.
