@@ -87,34 +87,80 @@ void pack_interior(const Node& node, std::span<char> page, std::size_t first) {
     std::memset(place, 0, page.data() + page_size - place);
 }
 
-/// Packs the entries from `first` on, and their keys, over a page that holds the others as they
-/// are, and zeros between the entries and the keys.
-void pack_leaf(const Node& node, std::span<char> page, std::size_t first) {
+/// What a page that holds the node as it was last packed keeps of it: the entries before `first`
+/// where they are, and `tail` entries at the back, with their keys, moved to their new places.
+struct Kept {
+    std::size_t first = 0;
+    std::size_t tail = 0;
+};
+
+/// Moves the last `count` entries of a packed leaf, and their keys, which lie lowest, to where the
+/// node has them now, and gives the bytes of those keys. A leaf that gains entries takes room from
+/// its keys, and one that loses them gives it back, so one move must go before the other.
+std::size_t move_tail(std::span<char> page, const Node& node, const Bits& bits, std::size_t count) {
+    const std::size_t old_size = little_endian<std::uint16_t>(page.data(), 2);
+    const std::size_t old_free = little_endian<std::uint16_t>(page.data(), 12);
+    const std::size_t old_key_bytes = page_size - old_free - leaf_start - old_size * bits.bytes;
+    const auto stored_bytes = [&](std::size_t from, std::size_t to) {
+        std::size_t bytes = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            bytes += node.shape().length - node.slot(i).shared - node.slot(i).trail;
+        }
+        return bytes;
+    };
+    // Counted over the tail or over the entries before it, whichever are fewer.
+    const std::size_t before = node.size() - count;
+    const std::size_t key_bytes = count <= before
+                                      ? stored_bytes(before, node.size())
+                                      : node.packed_key_bytes() - stored_bytes(0, before);
+    char* const entries_from = &page[leaf_start + (old_size - count) * bits.bytes];
+    char* const entries_to = &page[leaf_start + (node.size() - count) * bits.bytes];
+    char* const keys_from = page.data() + page_size - old_key_bytes;
+    char* const keys_to = page.data() + page_size - node.packed_key_bytes();
+    if (keys_to >= keys_from) {
+        std::memmove(keys_to, keys_from, key_bytes);
+        std::memmove(entries_to, entries_from, count * bits.bytes);
+    } else {
+        std::memmove(entries_to, entries_from, count * bits.bytes);
+        std::memmove(keys_to, keys_from, key_bytes);
+    }
+    return key_bytes;
+}
+
+/// Packs the entries that the page does not keep, and their keys, and zeros between the entries
+/// and the keys. A page that keeps a tail still has the header of the node as it was packed.
+void pack_leaf(const Node& node, std::span<char> page, Kept kept) {
     const Bits bits = bits_for(node);
     const Packed packed(node);
+    const std::size_t tail_key_bytes = kept.tail > 0 ? move_tail(page, node, bits, kept.tail) : 0;
     char* const end = page.data() + page_size;
     char* const keys_start = end - node.packed_key_bytes();
+    const std::size_t last = packed.count - kept.tail;
     // Each entry is stored as eight bytes, whose zeros beyond it fall on the next entry, written
-    // next, or between the entries and the keys, where the page has room for them.
+    // next, or between the entries and the keys, where the page has room for them; not on the
+    // tail's.
+    const char* const room_end = kept.tail > 0 ? &page[leaf_start + last * bits.bytes] : keys_start;
     std::size_t key_bytes = 0;
-    char* place = &page[leaf_start + first * bits.bytes];
-    for (std::size_t i = first; i < packed.count; ++i, place += bits.bytes) {
+    char* place = &page[leaf_start + kept.first * bits.bytes];
+    for (std::size_t i = kept.first; i < last; ++i, place += bits.bytes) {
         const Node::Slot slot = packed.slots[i];
         const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
         const std::uint64_t value = slot.record | counts << bits.record;
-        if (place + 8 <= keys_start) {
+        if (place + 8 <= room_end) {
             std::memcpy(place, &value, 8);
         } else {
             put_little_endian(place, bits.bytes, value);
         }
         key_bytes += packed.length - slot.shared - slot.trail;
     }
-    std::memset(place, 0, keys_start - place);
-    // The keys lie from the end of the page down, the first at the end. They are written from the
-    // lowest up, so that the blocks that reach beyond a key fall on the next one to be written.
-    char* const keys_end = keys_start + key_bytes;
-    char* keys = keys_start;
-    for (std::size_t i = packed.count; i-- > first;) {
+    char* const entries_end = &page[leaf_start + packed.count * bits.bytes];
+    std::memset(entries_end, 0, keys_start - entries_end);
+    // The keys lie from the end of the page down, the first at the end, and the tail's lowest.
+    // They are written from the lowest up, so that the blocks that reach beyond a key fall on the
+    // next one to be written.
+    char* keys = keys_start + tail_key_bytes;
+    char* const keys_end = keys + key_bytes;
+    for (std::size_t i = last; i-- > kept.first;) {
         const Node::Slot slot = packed.slots[i];
         const std::size_t stored = packed.length - slot.shared - slot.trail;
         copy_in_blocks(keys, keys_end, packed.keys + i * packed.length + slot.shared,
@@ -131,19 +177,21 @@ void pack_leaf(const Node& node, std::span<char> page, std::size_t first) {
     put_little_endian(&page[23], 1, bits.bytes);
 }
 
-/// Where a page that holds the node as it was last packed begins to differ.
-std::size_t first_changed(const Node& node, std::string_view page) {
+/// What a page that holds the node as it was last packed can keep.
+Kept kept_of(const Node& node, std::string_view page) {
     if (((byte_at(page, 0) & leaf_flag) != 0) != node.leaf) {
-        return 0;
+        return {};
     }
-    if (node.leaf) {
-        const Bits bits = bits_for(node);
-        if (byte_at(page, 20) != bits.record || byte_at(page, 21) != bits.shared ||
-            byte_at(page, 22) != bits.trail || byte_at(page, 23) != bits.bytes) {
-            return 0;
-        }
+    if (!node.leaf) {
+        return {node.unchanged(), 0};
     }
-    return node.unchanged();
+    const Bits bits = bits_for(node);
+    if (byte_at(page, 20) != bits.record || byte_at(page, 21) != bits.shared ||
+        byte_at(page, 22) != bits.trail || byte_at(page, 23) != bits.bytes) {
+        return {};
+    }
+    const std::size_t first = node.unchanged();
+    return {first, std::min(node.unchanged_tail(), node.size() - first)};
 }
 
 void pack_header(const Node& node, std::span<char> page) {
@@ -201,14 +249,15 @@ std::optional<Node> unpack_leaf(std::string_view page, std::size_t count, Node n
 bool fits_compound_page(const Node& node) { return used_bytes(node) <= page_size; }
 
 void pack_compound_page(const Node& node, std::span<char> page) {
+    node.leaf ? pack_leaf(node, page, {}) : pack_interior(node, page, 0);
     pack_header(node, page);
-    node.leaf ? pack_leaf(node, page, 0) : pack_interior(node, page, 0);
 }
 
 void repack_compound_page(const Node& node, std::span<char> page) {
-    const std::size_t first = first_changed(node, std::string_view(page.data(), page.size()));
+    const Kept kept = kept_of(node, std::string_view(page.data(), page.size()));
+    // The header last, as the tail's move reads what it was.
+    node.leaf ? pack_leaf(node, page, kept) : pack_interior(node, page, kept.first);
     pack_header(node, page);
-    node.leaf ? pack_leaf(node, page, first) : pack_interior(node, page, first);
 }
 
 std::optional<Node> unpack_compound_page(std::string_view page, KeyShape shape) {

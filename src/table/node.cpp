@@ -51,6 +51,7 @@ void Node::insert(std::size_t i, Entry entry, Page child) {
     largest_record_ = std::max(largest_record_, entry.record);
     measure_shared(i);
     measure_shared(i + 1);
+    changed_up_to(i + 1);
 }
 
 void Node::erase(std::size_t i) {
@@ -67,6 +68,7 @@ void Node::erase(std::size_t i) {
         largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;
     }
     measure_shared(i);
+    changed_up_to(i);
 }
 
 void Node::replace(std::size_t i, Entry entry) {
@@ -83,6 +85,7 @@ void Node::replace(std::size_t i, Entry entry) {
     }
     measure_shared(i);
     measure_shared(i + 1);
+    changed_up_to(i + 1);
 }
 
 Node Node::split_off(std::size_t first) {
@@ -99,6 +102,7 @@ Node Node::split_off(std::size_t first) {
     slots_.shrink_to_fit();
     children_.shrink_to_fit();
     largest_record_ = empty() ? 0 : std::ranges::max(slots_, {}, &Slot::record).record;
+    unchanged_tail_ = 0;
     return upper;
 }
 

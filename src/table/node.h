@@ -69,8 +69,11 @@ public:
     void prefetch() const;
     /// How many entries at the front have their keys, records and counts as at `mark_packed`.
     std::size_t unchanged() const { return std::min(unchanged_, size()); }
+    /// How many entries at the back are as they were at `mark_packed`, counts included, though
+    /// perhaps at other places.
+    std::size_t unchanged_tail() const { return std::min(unchanged_tail_, size()); }
     /// Takes note that the node was packed as it is.
-    void mark_packed() { unchanged_ = size(); }
+    void mark_packed() { unchanged_ = unchanged_tail_ = size(); }
 
     void reserve(std::size_t entries);
     /// The key has the length of the shape and lies outside this node.
@@ -87,6 +90,10 @@ private:
         return shape_.length - slot.shared - slot.trail;
     }
     void measure_shared(std::size_t i);
+    /// Entry `i` and those before it may have changed.
+    void changed_up_to(std::size_t i) {
+        unchanged_tail_ = std::min(unchanged_tail_, size() > i + 1 ? size() - i - 1 : 0);
+    }
 
     KeyShape shape_;
     /// Not a string, whose room would double at each growth.
@@ -97,6 +104,7 @@ private:
     std::size_t packed_key_bytes_ = 0;
     RecordNumber largest_record_ = 0;
     std::size_t unchanged_ = 0;
+    std::size_t unchanged_tail_ = 0;
 };
 
 }  // namespace zodovez::storage

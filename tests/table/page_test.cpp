@@ -183,27 +183,30 @@ TEST(CompoundPage, RepacksANodeThatWasChangedAsItPacksItAnew) {
         std::vector<Given> entries;
         std::string page(page_size, '\0');
         for (int round = 0; round < 3000; ++round) {
-            const std::size_t at = entries.empty() ? 0 : random() % (entries.size() + 1);
-            const std::size_t within = entries.empty() ? 0 : at % entries.size();
-            // Now and then a record number that needs more bits, or a split.
-            const RecordNumber record = 1 + random() % (round % 97 == 0 ? 0x7FFFFFFF : 100'000);
-            std::string key = entries.empty() ? "M" : entries[within].key;
-            key.resize(1 + random() % 6, 'M');
-            key.back() = static_cast<char>('A' + random() % 26);
-            key.resize(shape.length, ' ');
-            const Given entry{key, record, static_cast<Page>(512 * (1 + random() % 1000))};
-            if (const unsigned choice = random() % 8; choice < 2 && !entries.empty()) {
-                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(within));
-                node.erase(within);
-            } else if (choice == 2 && !entries.empty()) {
-                entries[within] = {key, record, entries[within].child};
-                node.replace(within, {entries[within].key, record});
-            } else if (choice == 3 && entries.size() > 4) {
-                entries.resize(at / 2);
-                node.split_off(at / 2);
-            } else {
-                entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
-                node.insert(at, {entries[at].key, record}, entry.child);
+            // One change or a few between two packings, as a commit packs what a write changed.
+            for (int change = 0; change < 1 + round % 3; ++change) {
+                const std::size_t at = entries.empty() ? 0 : random() % (entries.size() + 1);
+                const std::size_t within = entries.empty() ? 0 : at % entries.size();
+                // Now and then a record number that needs more bits, or a split.
+                const RecordNumber record = 1 + random() % (round % 97 == 0 ? 0x7FFFFFFF : 100'000);
+                std::string key = entries.empty() ? "M" : entries[within].key;
+                key.resize(1 + random() % 6, 'M');
+                key.back() = static_cast<char>('A' + random() % 26);
+                key.resize(shape.length, ' ');
+                const Given entry{key, record, static_cast<Page>(512 * (1 + random() % 1000))};
+                if (const unsigned choice = random() % 8; choice < 2 && !entries.empty()) {
+                    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(within));
+                    node.erase(within);
+                } else if (choice == 2 && !entries.empty()) {
+                    entries[within] = {key, record, entries[within].child};
+                    node.replace(within, {entries[within].key, record});
+                } else if (choice == 3 && entries.size() > 4) {
+                    entries.resize(at / 2);
+                    node.split_off(at / 2);
+                } else {
+                    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+                    node.insert(at, {entries[at].key, record}, entry.child);
+                }
             }
             // Fewer bytes shared with a new neighbour may not fit either.
             while (!fits_compound_page(node)) {
