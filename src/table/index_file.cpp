@@ -107,8 +107,6 @@ void IndexFile::set_root(Page header, Page root) {
     new_roots_.push_back(header);
 }
 
-const Node& IndexFile::node(Page page, KeyShape shape) { return cached(page, shape).node; }
-
 const Node* IndexFile::resident(Page page, KeyShape shape) const {
     const NodeCache::Item* found = cache_.find(page);
     return found != nullptr && found->node.shape() == shape ? &found->node : nullptr;

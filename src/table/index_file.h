@@ -47,7 +47,15 @@ public:
     Page root(Page header);
     void set_root(Page header, Page root);
 
-    const Node& node(Page page, KeyShape shape);
+    const Node& node(Page page, KeyShape shape) {
+        // Most nodes that a walk steps to are in memory.
+        if (NodeCache::Item* found = cache_.find(page);
+            found != nullptr && page % page_size == 0 && found->node.shape() == shape) {
+            found->used = true;
+            return found->node;
+        }
+        return cached(page, shape).node;
+    }
     /// Has the processor fetch a node in memory some time before it is used: its item first, and
     /// later its entries.
     void prefetch_item(Page page) const { cache_.prefetch_item(page); }

@@ -222,25 +222,6 @@ std::size_t Tree::search(const Node& here, Entry entry) const {
     return index;
 }
 
-void Tree::Trail::push_back(const Step& step) {
-    if (deep_.empty() && size_ < near_.size()) {
-        near_[size_++] = step;
-        return;
-    }
-    if (deep_.empty()) {
-        deep_.assign(near_.begin(), near_.end());
-    }
-    deep_.push_back(step);
-    ++size_;
-}
-
-void Tree::Trail::pop_back() {
-    if (!deep_.empty()) {
-        deep_.pop_back();
-    }
-    --size_;
-}
-
 bool Tree::cross(Trail& trail, Direction direction) const {
     const bool forward = direction == Direction::forward;
     const auto exhausted = [&](const Step& at) {
@@ -305,7 +286,7 @@ bool Tree::settle_child(const Step& parent, const Step& child, bool at_end) {
     }
     if (file_->fits(*child.node)) {
         // Most often the child has a new last entry, such as each key that comes in rising order.
-        const Entry last = last_entry(child.page);
+        const Entry last = entry_at(*child.node, child.node->size() - 1);
         if (parent.node->entry(parent.index) == last) {
             return false;
         }

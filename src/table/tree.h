@@ -67,8 +67,23 @@ private:
         std::span<const Step> steps() const {
             return {deep_.empty() ? near_.data() : deep_.data(), size_};
         }
-        void push_back(const Step& step);
-        void pop_back();
+        void push_back(const Step& step) {
+            if (size_ < near_.size() && deep_.empty()) {
+                near_[size_++] = step;
+                return;
+            }
+            if (deep_.empty()) {
+                deep_.assign(near_.begin(), near_.end());
+            }
+            deep_.push_back(step);
+            ++size_;
+        }
+        void pop_back() {
+            if (!deep_.empty()) {
+                deep_.pop_back();
+            }
+            --size_;
+        }
 
     private:
         std::array<Step, 12> near_;
