@@ -75,7 +75,7 @@ void Node::replace(std::size_t i, Entry entry) {
     unchanged_ = std::min(unchanged_, i);
     const Slot replaced = slots_[i];
     const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
-    std::ranges::copy(entry.key, keys_.begin() + static_cast<std::ptrdiff_t>(i * shape_.length));
+    std::memmove(keys_.data() + i * shape_.length, entry.key.data(), shape_.length);
     slots_[i] = {entry.record, 0, static_cast<std::uint8_t>(shape_.length - used)};
     packed_key_bytes_ = packed_key_bytes_ - packed_length(replaced) + used;
     if (entry.record >= largest_record_) {
