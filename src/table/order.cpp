@@ -96,17 +96,20 @@ bool Order::matches_stored_keys(const KeyMaker& keys) const {
     return found.with_other_keys.size() + found.missing.size() <= (found.entries > 1 ? 1 : 0);
 }
 
-void Order::enter(Entry entry, EntryPlace near) {
+void Order::enter(Entry entry, const EntryPlace& near) {
     if ((definition_.tag.unique || definition_.candidate) && tree().contains_key(entry.key)) {
         if (definition_.candidate) {
             throw duplicate(entry.record);
         }
         return;
     }
-    tree().insert(entry, near);
+    const bool way_holds = near.way.changes == changes_;
+    ++changes_;
+    tree().insert(entry, near, way_holds);
 }
 
 void Order::withdraw(Entry entry) {
+    ++changes_;
     if (!tree().erase(entry) && !definition_.tag.unique) {
         throw missing(entry.record);
     }
@@ -118,7 +121,11 @@ void Order::require_entered(Entry entry) const {
     }
 }
 
-EntryPlace Order::require_reachable(Entry entry) const { return tree().place_of(entry); }
+EntryPlace Order::require_reachable(Entry entry) const {
+    EntryPlace place = tree().place_of(entry);
+    place.way.changes = changes_;
+    return place;
+}
 
 std::vector<EntryPlace> Order::require_reachable(std::span<const Entry> entries) const {
     return tree().places_of(entries);
@@ -152,6 +159,7 @@ void Order::build(IndexFile& target, Page header) const {
 }
 
 void Order::rebuilt_at(Page header) {
+    ++changes_;
     definition_.header = header;
     confirmed_ = true;
 }

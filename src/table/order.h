@@ -40,7 +40,7 @@ public:
 
     /// Throws `duplicate_key` when the tag allows a key only once and has it. `near` is where
     /// `require_reachable` found the entry's place.
-    void enter(Entry entry, EntryPlace near = {});
+    void enter(Entry entry, const EntryPlace& near = {});
     void withdraw(Entry entry);
     /// Throws what `withdraw` would throw for an entry that is missing.
     void require_entered(Entry entry) const;
@@ -77,6 +77,8 @@ private:
     KeyMaker keys_;
     bool confirmed_ = false;
     bool disowned_ = false;
+    /// Rises with each change to the tree, after which the ways found before no longer hold.
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace zodovez::storage

@@ -76,7 +76,17 @@ bool Tree::contains(Entry entry) const {
 
 EntryPlace Tree::place_of(Entry entry) const {
     const Trail trail = locate(entry);
-    return place_at(trail.size() > 1 ? &trail.steps()[trail.size() - 2] : nullptr, trail.back());
+    EntryPlace place =
+        place_at(trail.size() > 1 ? &trail.steps()[trail.size() - 2] : nullptr, trail.back());
+    if (EntryPlace::Way& way = place.way; trail.size() <= EntryPlace::Way::deepest) {
+        for (const Step& step : trail.steps()) {
+            way.pages[way.depth] = step.page;
+            way.indexes[way.depth++] = static_cast<std::uint16_t>(step.index);
+        }
+        way.record = entry.record;
+        way.epoch = file_->epoch();
+    }
+    return place;
 }
 
 std::vector<EntryPlace> Tree::places_of(std::span<const Entry> entries) const {
@@ -127,15 +137,25 @@ EntryPlace Tree::place_at(const Step* parent, const Step& leaf) const {
     return {leaf.page, file_->epoch()};
 }
 
-void Tree::insert(Entry entry, EntryPlace near) {
-    if (insert_between(entry, near)) {
-        return;
+void Tree::insert(Entry entry, const EntryPlace& near, bool way_holds) {
+    Trail trail;
+    const bool followed = way_holds && follow(near.way, entry, trail);
+    if (!followed) {
+        if (insert_between(entry, near)) {
+            return;
+        }
+        walk(entry, trail);
     }
-    Trail trail = locate(entry);
     const Step at = trail.back();
     if (at.index == at.node->size() || at.node->entry(at.index) != entry) {
-        file_->change(at.page, shape_).insert(at.index, entry);
-        settle(std::move(trail));
+        Node& leaf = file_->change(at.page, shape_);
+        leaf.insert(at.index, entry);
+        // Between two entries of a leaf whose parent names its last one, as `insert_between`.
+        if (followed && near.leaf == at.page && at.index > 0 && at.index + 1 < leaf.size() &&
+            file_->fits(leaf)) {
+            return;
+        }
+        settle(trail);
     }
 }
 
@@ -146,7 +166,7 @@ bool Tree::erase(Entry entry) {
         return false;
     }
     file_->change(at.page, shape_).erase(at.index);
-    settle(std::move(trail));
+    settle(trail);
     return true;
 }
 
@@ -161,7 +181,7 @@ Tree::Step Tree::step_to(Page page, std::size_t depth) const {
     return {page, &found, 0};
 }
 
-bool Tree::insert_between(Entry entry, EntryPlace near) {
+bool Tree::insert_between(Entry entry, const EntryPlace& near) {
     if (near.leaf == no_page || near.epoch != file_->epoch()) {
         return false;
     }
@@ -180,19 +200,42 @@ bool Tree::insert_between(Entry entry, EntryPlace near) {
     Node& changed = file_->change(near.leaf, shape_);
     changed.insert(index, entry);
     if (!file_->fits(changed)) {
-        settle(locate(entry));
+        Trail trail = locate(entry);
+        settle(trail);
+    }
+    return true;
+}
+
+bool Tree::follow(const EntryPlace::Way& way, Entry entry, Trail& trail) const {
+    if (way.depth == 0 || way.record != entry.record || way.epoch != file_->epoch()) {
+        return false;
+    }
+    for (std::size_t depth = 0; depth < way.depth; ++depth) {
+        const Node* node = file_->resident(way.pages[depth], shape_);
+        // A node that was dropped since may have been read again; it is as it was.
+        if (node == nullptr || node->leaf != (depth + 1 == way.depth) ||
+            way.indexes[depth] > node->size()) {
+            trail.clear();
+            return false;
+        }
+        trail.push_back({way.pages[depth], node, way.indexes[depth]});
     }
     return true;
 }
 
 Tree::Trail Tree::locate(Entry entry) const {
     Trail trail;
+    walk(entry, trail);
+    return trail;
+}
+
+void Tree::walk(Entry entry, Trail& trail) const {
     for (Page page = file_->root(header_);; page = trail.back().node->child(trail.back().index)) {
         Step step = step_to(page, trail.size());
         step.index = search(*step.node, entry);
         trail.push_back(step);
         if (step.node->leaf) {
-            return trail;
+            return;
         }
     }
 }
@@ -220,6 +263,14 @@ std::size_t Tree::search(const Node& here, Entry entry) const {
         }
     }
     return index;
+}
+
+void Tree::Trail::push_deep(const Step& step) {
+    if (deep_.empty()) {
+        deep_.assign(near_.begin(), near_.end());
+    }
+    deep_.push_back(step);
+    ++size_;
 }
 
 bool Tree::cross(Trail& trail, Direction direction) const {
@@ -259,7 +310,7 @@ Entry Tree::last_entry(Page page) const {
     return entry_at(found, found.size() - 1);
 }
 
-void Tree::settle(Trail trail) {
+void Tree::settle(Trail& trail) {
     const bool at_end = std::ranges::all_of(
         trail.steps(), [](const Step& step) { return step.index + 1 == step.node->size(); });
     for (; trail.size() > 1; trail.pop_back()) {

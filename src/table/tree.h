@@ -15,8 +15,22 @@ enum class Direction { forward, backward };
 /// Where a walk found an entry's place: a leaf, for as long as no node of the file has left its
 /// tree since. No leaf when the leaf's parent does not repeat its last entry.
 struct EntryPlace {
+    /// The page and the index at each level from the root down to the place, which a walk of one
+    /// entry keeps. It leads that entry there for as long as no node of the file has left its tree
+    /// and the tree has not changed since: its order counts the changes.
+    struct Way {
+        static constexpr std::size_t deepest = 8;
+        std::array<Page, deepest> pages{};
+        std::array<std::uint16_t, deepest> indexes{};
+        std::size_t depth = 0;
+        RecordNumber record = 0;
+        std::uint64_t epoch = 0;
+        std::uint64_t changes = 0;
+    };
+
     Page leaf = no_page;
     std::uint64_t epoch = 0;
+    Way way;
 };
 
 /// A B+ tree in an index file, whose lock the caller holds. A view: it keeps nothing itself.
@@ -41,9 +55,11 @@ public:
     /// fetches the nodes that a level needs for several of them at once.
     std::vector<EntryPlace> places_of(std::span<const Entry> entries) const;
 
-    /// Goes straight to a leaf of `near` that has entries on both sides of the new one, which
-    /// leaves the nodes above as they are. Otherwise from the root.
-    void insert(Entry entry, EntryPlace near = {});
+    /// Goes the way of `near` where it holds, which its order knows, or straight to a leaf of
+    /// `near` that has
+    /// entries on both sides of the new one, which leaves the nodes above as they are. Otherwise
+    /// from the root.
+    void insert(Entry entry, const EntryPlace& near = {}, bool way_holds = false);
     /// False when there is no such entry.
     bool erase(Entry entry);
 
@@ -68,15 +84,15 @@ private:
             return {deep_.empty() ? near_.data() : deep_.data(), size_};
         }
         void push_back(const Step& step) {
-            if (size_ < near_.size() && deep_.empty()) {
+            if (size_ < near_.size() && deep_.empty()) [[likely]] {
                 near_[size_++] = step;
                 return;
             }
-            if (deep_.empty()) {
-                deep_.assign(near_.begin(), near_.end());
-            }
-            deep_.push_back(step);
-            ++size_;
+            push_deep(step);
+        }
+        void clear() {
+            deep_.clear();
+            size_ = 0;
         }
         void pop_back() {
             if (!deep_.empty()) {
@@ -86,6 +102,8 @@ private:
         }
 
     private:
+        void push_deep(const Step& step);
+
         std::array<Step, 12> near_;
         /// All steps, once they are more than `near_` holds.
         std::vector<Step> deep_;
@@ -95,18 +113,22 @@ private:
     Step step_to(Page page, std::size_t depth) const;
     /// Leads to the first entry that is not less, or behind the last.
     Trail locate(Entry entry) const;
+    /// The same into an empty trail.
+    void walk(Entry entry, Trail& trail) const;
+    /// Fills an empty trail with a way that still holds for the entry; false otherwise.
+    bool follow(const EntryPlace::Way& way, Entry entry, Trail& trail) const;
     /// Where in the node the walk goes on, or in a leaf the first entry that is not less.
     std::size_t search(const Node& here, Entry entry) const;
     EntryPlace place_at(const Step* parent, const Step& leaf) const;
     /// False when the entry's place is not between two entries of that leaf.
-    bool insert_between(Entry entry, EntryPlace near);
+    bool insert_between(Entry entry, const EntryPlace& near);
     /// Moves to the neighbouring leaf; false when there is none.
     bool cross(Trail& trail, Direction direction) const;
     Entry entry_at(const Node& node, std::size_t index) const;
     Entry last_entry(Page page) const;
 
     /// Restores the rules of the tree after a change to the trail's leaf.
-    void settle(Trail trail);
+    void settle(Trail& trail);
     /// Brings the parent in line with its changed child; false when it was so already.
     bool settle_child(const Step& parent, const Step& child, bool at_end);
     Step add_root_above(Page page);

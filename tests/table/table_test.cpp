@@ -154,6 +154,20 @@ TEST_F(Tables, AKeyThatReadsAMemoIsMadeOfTheTextThatIsStored) {
     EXPECT_THAT(table.check_indexes(), IsEmpty());
 }
 
+TEST_F(Tables, TheKeysOfOneWriteGoBehindThoseThatItEnteredBefore) {
+    create_parts(path_);
+    Table table = Table::open(path_, Access::shared);
+    double price = 1;
+    for (const char* number : {"B", "D", "F"}) {
+        table.append(part(table, number, price++, "Notiz"));
+    }
+    // Both places are found before the memos are stored; C then moves where E belongs.
+    table.append_all(
+        std::vector{part(table, "C", price++, "Notiz"), part(table, "E", price++, "x")});
+    EXPECT_EQ(positions_of(table.records(*table.find_tag("NR"))), (Positions{1, 4, 2, 5, 3}));
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
 TEST_F(Tables, ATableOfNoFieldsIsReadAndWrittenAsSuch) {
     std::string header(32, '\0');
     header[0] = '\x03';
