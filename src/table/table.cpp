@@ -108,9 +108,10 @@ Cursor Table::seek(const Tag& tag, const Value& key) const {
 }
 
 std::optional<Record> Table::find(const Tag& tag, const Value& key) const {
-    const auto walk = search(*table_, tag, key, KeyMaker::Match::whole);
-    walk->next();
-    return walk->at_end() ? std::nullopt : std::optional(std::move(walk->record()));
+    const auto& order = table_->indexes.order_of(tag);
+    order->require_computable();
+    auto sought = order->keys().sought(key, KeyMaker::Match::whole);
+    return sought ? first_in_order(*table_, order, std::move(*sought)) : std::nullopt;
 }
 
 std::optional<RecordNumber> Table::append(const Record& record) {

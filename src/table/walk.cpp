@@ -156,7 +156,44 @@ private:
     bool exhausted_ = false;
 };
 
+/// The place of the first entry that the walk would take, with its record, when that entry has
+/// the prefix.
+struct FirstEntry {
+    RecordNumber position = 0;
+    bool found = false;
+};
+
+FirstEntry first_entry(OpenTable& table, const Order& order, std::string_view prefix) {
+    const bool backward = order.definition().tag.descending;
+    const std::string start =
+        pad_right(prefix, order.definition().key_length, backward ? '\xFF' : '\0');
+    FirstEntry first;
+    const auto lock = table.indexes.lock_for_reading(order);
+    order.tree().scan({start, backward ? no_page : 0},
+                      backward ? Direction::backward : Direction::forward, [&](Entry entry) {
+                          first = {entry.record, entry.key.starts_with(prefix)};
+                          return false;
+                      });
+    return first;
+}
+
 }  // namespace
+
+std::optional<Record> first_in_order(OpenTable& table, const std::shared_ptr<Order>& order,
+                                     std::string prefix) {
+    // Most often the first entry is the one: its record is there, not deleted, and still has the
+    // key. Anything else takes the whole walk, which deals with it.
+    if (const FirstEntry first = first_entry(table, *order, prefix);
+        first.found && table.data.has(first.position)) {
+        Record record = table.data.read(first.position);
+        if (!record.deleted() && order->key_of(record).value_or("").starts_with(prefix)) {
+            return record;
+        }
+    }
+    OrderedWalk walk(table, order, Deleted::hidden, std::move(prefix));
+    walk.next();
+    return walk.at_end() ? std::nullopt : std::optional(std::move(walk.record()));
+}
 
 void Walk::next() {
     do {

@@ -33,4 +33,9 @@ std::unique_ptr<Walk> walk_stored(const DataFile& data, Deleted deleted, RecordN
 std::unique_ptr<Walk> walk_in_order(OpenTable& table, const std::shared_ptr<Order>& order,
                                     Deleted deleted, std::optional<std::string> prefix);
 
+/// The first record that is not deleted among those whose keys begin with `prefix`, as the walk
+/// over them would give it first.
+std::optional<Record> first_in_order(OpenTable& table, const std::shared_ptr<Order>& order,
+                                     std::string prefix);
+
 }  // namespace zodovez::storage
