@@ -1,6 +1,7 @@
 #include "table/record_formula.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base/error.h"
@@ -119,13 +120,26 @@ bool RecordFormula::reads_null(const Record& record) const {
 }
 
 bool RecordFormula::may_differ(const Record& a, const Record& b) const {
+    if (opaque_ || (reads_deletion_ && a.deleted() != b.deleted())) {
+        return true;
+    }
+    // Every write asks this of every tag, and most tags read fields that it leaves as they are.
+    const bool laid_out =
+        a.structure().same_layout(structure_) && b.structure().same_layout(structure_);
     const auto differs = [&](const Field* field) {
-        return a.is_null(*field) != b.is_null(*field) ||
-               (field->is_memo() ? a.text(*field) != b.text(*field)
-                                 : a.raw(*field) != b.raw(*field));
+        if (field->null_bit != 0 && a.is_null(*field) != b.is_null(*field)) {
+            return true;
+        }
+        if (field->is_memo()) {
+            return a.text(*field) != b.text(*field);
+        }
+        if (laid_out) {
+            return std::memcmp(a.stored().data() + field->offset, b.stored().data() + field->offset,
+                               field->width) != 0;
+        }
+        return a.raw(*field) != b.raw(*field);
     };
-    return opaque_ || (reads_deletion_ && a.deleted() != b.deleted()) ||
-           std::ranges::any_of(fields_, differs);
+    return std::ranges::any_of(fields_, differs);
 }
 
 void RecordFormula::note_names(std::string_view source) {
