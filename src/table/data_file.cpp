@@ -283,7 +283,10 @@ DataFile::Staging DataFile::stage_change(const Record& stored, const Record& rec
     staging.add(record);
     for (const Field* field : memo_fields_) {
         if (holds_same_memo(stored, record, *field)) {
-            staging.keep_memo(stored, *field);
+            // Most often the record still points where the stored one does.
+            if (record.raw(*field) != stored.raw(*field)) {
+                staging.keep_memo(stored, *field);
+            }
         } else {
             staging.copy_memo(record, *field);
         }
