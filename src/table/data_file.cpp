@@ -136,6 +136,11 @@ void DataFile::load(Record& record, RecordNumber position, std::string_view byte
     bind(record, position, false);
 }
 
+void DataFile::load(Record& record, RecordNumber position, std::string&& bytes) const {
+    record.bytes_ = std::move(bytes);
+    bind(record, position, false);
+}
+
 void DataFile::load_from_run(Record& record, RecordNumber position, std::string_view bytes) const {
     record.bytes_ = bytes;
     bind(record, position, true);

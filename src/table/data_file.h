@@ -49,6 +49,8 @@ public:
     std::string read_run(RecordNumber first, std::size_t count, std::string spent = {}) const;
     /// Makes `record`, which is of this structure, the one that has these bytes.
     void load(Record& record, RecordNumber position, std::string_view bytes) const;
+    /// The same, taking the bytes over.
+    void load(Record& record, RecordNumber position, std::string&& bytes) const;
     /// `load` for bytes that `read_run` gave.
     void load_from_run(Record& record, RecordNumber position, std::string_view bytes) const;
     /// Visits all records, deleted ones too.

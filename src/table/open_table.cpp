@@ -122,13 +122,13 @@ void OpenTable::update(Record& stored, const Record& changed) {
         indexes.decide(stored.position(), keys);
     }
     const bool has_memos = staging.has_memos();
-    const std::string staged = data.store(std::move(staging));
+    std::string staged = data.store(std::move(staging));
     if (has_memos) {
         // The record is written in place, and must not point to memos that a power cut could take.
         data.flush_memos();
     }
     indexes.write(stored.position(), keys, [&] { data.write(stored.position(), staged); });
-    data.load(stored, stored.position(), staged);
+    data.load(stored, stored.position(), std::move(staged));
 }
 
 }  // namespace zodovez::storage
