@@ -76,7 +76,7 @@ void copy_in_blocks(char* target, const char* target_end, const char* source,
 /// between them and the end of the page.
 void pack_interior(const Node& node, std::span<char> page, std::size_t first) {
     const Packed packed(node);
-    char* place = &page[interior_start + first * (packed.length + 8)];
+    char* place = page.data() + interior_start + first * (packed.length + 8);
     for (std::size_t i = first; i < packed.count; ++i, place += packed.length + 8) {
         // The blocks of a key end within its entry, in the numbers that follow.
         copy_in_blocks(place, place + packed.length + 8, packed.keys + i * packed.length,
@@ -98,8 +98,10 @@ struct Kept {
 /// node has them now, and gives the bytes of those keys. A leaf that gains entries takes room from
 /// its keys, and one that loses them gives it back, so one move must go before the other.
 std::size_t move_tail(std::span<char> page, const Node& node, const Bits& bits, std::size_t count) {
-    const std::size_t old_size = little_endian<std::uint16_t>(page.data(), 2);
-    const std::size_t old_free = little_endian<std::uint16_t>(page.data(), 12);
+    // The whole page: its bytes are no text that ends at a zero.
+    const std::string_view image(page.data(), page.size());
+    const std::size_t old_size = little_endian<std::uint16_t>(image, 2);
+    const std::size_t old_free = little_endian<std::uint16_t>(image, 12);
     const std::size_t old_key_bytes = page_size - old_free - leaf_start - old_size * bits.bytes;
     const auto stored_bytes = [&](std::size_t from, std::size_t to) {
         std::size_t bytes = 0;
@@ -113,8 +115,8 @@ std::size_t move_tail(std::span<char> page, const Node& node, const Bits& bits, 
     const std::size_t key_bytes = count <= before
                                       ? stored_bytes(before, node.size())
                                       : node.packed_key_bytes() - stored_bytes(0, before);
-    char* const entries_from = &page[leaf_start + (old_size - count) * bits.bytes];
-    char* const entries_to = &page[leaf_start + (node.size() - count) * bits.bytes];
+    char* const entries_from = page.data() + leaf_start + (old_size - count) * bits.bytes;
+    char* const entries_to = page.data() + leaf_start + (node.size() - count) * bits.bytes;
     char* const keys_from = page.data() + page_size - old_key_bytes;
     char* const keys_to = page.data() + page_size - node.packed_key_bytes();
     if (keys_to >= keys_from) {
@@ -139,9 +141,10 @@ void pack_leaf(const Node& node, std::span<char> page, Kept kept) {
     // Each entry is stored as eight bytes, whose zeros beyond it fall on the next entry, written
     // next, or between the entries and the keys, where the page has room for them; not on the
     // tail's.
-    const char* const room_end = kept.tail > 0 ? &page[leaf_start + last * bits.bytes] : keys_start;
+    const char* const room_end =
+        kept.tail > 0 ? page.data() + leaf_start + last * bits.bytes : keys_start;
     std::size_t key_bytes = 0;
-    char* place = &page[leaf_start + kept.first * bits.bytes];
+    char* place = page.data() + leaf_start + kept.first * bits.bytes;
     for (std::size_t i = kept.first; i < last; ++i, place += bits.bytes) {
         const Node::Slot slot = packed.slots[i];
         const std::uint64_t counts = slot.shared | std::uint64_t{slot.trail} << bits.shared;
@@ -153,7 +156,7 @@ void pack_leaf(const Node& node, std::span<char> page, Kept kept) {
         }
         key_bytes += packed.length - slot.shared - slot.trail;
     }
-    char* const entries_end = &page[leaf_start + packed.count * bits.bytes];
+    char* const entries_end = page.data() + leaf_start + packed.count * bits.bytes;
     std::memset(entries_end, 0, keys_start - entries_end);
     // The keys lie from the end of the page down, the first at the end, and the tail's lowest.
     // They are written from the lowest up, so that the blocks that reach beyond a key fall on the
