@@ -1,13 +1,13 @@
 #pragma once
 
-#include <string>
 #include <variant>
 
 #include "base/date.h"
+#include "base/value_text.h"
 
 namespace zodovez {
 
 /// What a field holds or an expression gives.
-using Value = std::variant<std::string, double, bool, Date, DateTime>;
+using Value = std::variant<Text, double, bool, Date, DateTime>;
 
 }  // namespace zodovez

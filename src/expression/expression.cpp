@@ -299,7 +299,7 @@ private:
 
 Shape shape_of(const Value& value) {
     struct Visitor {
-        Shape operator()(const std::string& text) const { return {Type::text, text.size()}; }
+        Shape operator()(const Text& text) const { return {Type::text, text.size()}; }
         Shape operator()(double /*number*/) const { return {Type::number}; }
         Shape operator()(bool /*logical*/) const { return {Type::logical}; }
         Shape operator()(const Date& /*date*/) const { return {Type::date}; }

@@ -156,7 +156,7 @@ Value sortable_bytes(Call c) {
 Value is_empty(Call c) {
     return std::visit(
         []<class Type>(const Type& value) {
-            if constexpr (std::is_same_v<Type, std::string>) {
+            if constexpr (std::is_same_v<Type, Text>) {
                 return is_blank(value);
             } else {
                 return value == Type{};
@@ -191,9 +191,8 @@ struct Given {
         return i < shapes.size() ? count(i) : std::optional(otherwise);
     }
     std::optional<std::string> text(std::size_t i) const {
-        const auto* held =
-            shapes[i].constant ? std::get_if<std::string>(&*shapes[i].constant) : nullptr;
-        return held == nullptr ? std::nullopt : std::optional(*held);
+        const auto* held = shapes[i].constant ? std::get_if<Text>(&*shapes[i].constant) : nullptr;
+        return held == nullptr ? std::nullopt : std::optional(held->string());
     }
 };
 
@@ -292,7 +291,8 @@ Shape shape_of_call(const Definition& definition, std::span<const Shape> shapes)
 constexpr Definition definitions[] = {
     {"ABS", 1, 1, [](Call c) { return number_value(std::abs(c.number(0))); }, "N", number_shape},
     {"ALLTRIM", 1, 1, [](Call c) { return text_value(trim(c.text(0))); }, "C", same_text},
-    {"ASC", 1, 1, [](Call c) { return number_value(as_text(c.values[0]).c_str()[0] & 0xFF); }, "C",
+    {"ASC", 1, 1,
+     [](Call c) { return number_value(c.text(0).empty() ? 0 : c.text(0).front() & 0xFF); }, "C",
      number_shape},
     {"AT", 2, 3, [](Call c) { return place_of(c.text(0), c.text(1), c.count(2, 1)); }, "CCN",
      number_shape},
@@ -390,7 +390,7 @@ std::optional<Function> standard_function(const std::string& name, char decimal_
     return std::nullopt;
 }
 
-const std::string& as_text(const Value& value) { return as<std::string>(value, "ein Text"); }
+const Text& as_text(const Value& value) { return as<Text>(value, "ein Text"); }
 double as_number(const Value& value) { return as<double>(value, "eine Zahl"); }
 bool as_logical(const Value& value) { return as<bool>(value, "ein logischer Wert"); }
 

@@ -14,7 +14,7 @@ namespace zodovez::expression {
 std::optional<Function> standard_function(const std::string& name, char decimal_separator);
 
 /// The value as that type; each throws `type_mismatch` when it is of another.
-const std::string& as_text(const Value& value);
+const Text& as_text(const Value& value);
 double as_number(const Value& value);
 bool as_logical(const Value& value);
 Date as_date(const Value& value);

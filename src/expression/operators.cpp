@@ -24,7 +24,7 @@ Date moved(Date date, double days) {
 }
 
 Value add(Value left, const Value& right) {
-    if (auto* text = std::get_if<std::string>(&left)) {
+    if (auto* text = std::get_if<Text>(&left)) {
         check_length(text->size() + as_text(right).size());
         text->append(as_text(right));
         return left;
@@ -40,7 +40,7 @@ Value add(Value left, const Value& right) {
 
 /// Of texts: joins them, with the trailing blanks of the left one moved to the end.
 Value subtract(Value left, const Value& right) {
-    if (const auto* text = std::get_if<std::string>(&left)) {
+    if (const auto* text = std::get_if<Text>(&left)) {
         const std::size_t length = text->size() + as_text(right).size();
         check_length(length);
         return pad_right(concat(trim_right(*text), as_text(right)), length);
@@ -90,9 +90,9 @@ std::partial_ordering compare(const Value& left, const Value& right) {
         throw Error(ErrorNumber::type_mismatch,
                     "Der Ausdruck vergleicht Werte verschiedener Typen.");
     }
-    if (const auto* text = std::get_if<std::string>(&left)) {
-        const std::string& other = as_text(right);
-        return std::string_view(*text).substr(0, other.size()) <=> other;
+    if (const auto* text = std::get_if<Text>(&left)) {
+        const std::string_view other = as_text(right);
+        return text->view().substr(0, other.size()) <=> other;
     }
     return left <=> right;
 }

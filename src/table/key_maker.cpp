@@ -145,7 +145,7 @@ std::optional<std::string> KeyMaker::sought(const Value& value, Match match) con
             return std::nullopt;
         }
         if (match == Match::prefix) {
-            return with_marker(as_text(value).substr(0, length_));
+            return with_marker(std::string(as_text(value).view().substr(0, length_)));
         }
     }
     if (form_ == Form::collated && match == Match::prefix) {
@@ -167,13 +167,13 @@ std::string KeyMaker::with_marker(std::string bytes) const {
     return bytes;
 }
 
-std::string KeyMaker::encode(Value value) const {
+std::string KeyMaker::encode(const Value& value) const {
     switch (form_) {
         case Form::text: {
-            as_text(value);
-            std::string text = std::get<std::string>(std::move(value));
-            text.resize(length_, ' ');
-            return text;
+            const std::string_view text = as_text(value);
+            std::string key(length_, ' ');
+            text.substr(0, length_).copy(key.data(), length_);
+            return key;
         }
         case Form::collated: {
             const Collated collated = collate_general(as_text(value));

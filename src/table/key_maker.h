@@ -46,7 +46,7 @@ private:
     std::size_t natural_length() const;
     std::size_t marker_length() const { return marks_nulls_ ? 1 : 0; }
     std::string with_marker(std::string bytes) const;
-    std::string encode(Value value) const;
+    std::string encode(const Value& value) const;
 
     RecordFormula key_;
     std::optional<RecordFormula> filter_;

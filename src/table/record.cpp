@@ -70,7 +70,7 @@ Value Record::value(FieldKey key) const {
     // The types in the order of how often they occur: for records that mix their types, this
     // read every field faster than a jump by the type.
     if (field.type == FieldType::character) {
-        return Value(std::in_place_type<std::string>, content(field));
+        return Value(std::in_place_type<Text>, content(field));
     }
     if (field.type == FieldType::numeric) {
         return storage::decode_number(field, content(field));
@@ -130,7 +130,7 @@ void Record::set_logical(FieldKey key, bool logical) {
 
 void Record::set_value(FieldKey key, const Value& value) {
     const Field& field = key.in(structure_);
-    if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto* text = std::get_if<Text>(&value)) {
         set_text(field, *text);
     } else if (const auto* number = std::get_if<double>(&value)) {
         set_number(field, *number);

@@ -19,7 +19,7 @@ std::vector<Path> tables_under(const Path& folder) {
 
 std::string shown(const Record& record, const Field& field) {
     const Value value = record.value(field);
-    if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto* text = std::get_if<Text>(&value)) {
         const std::string whole = replace_all(trim_right(*text), "\\", "\\\\");
         return replace_all(replace_all(replace_all(whole, "\t", "\\t"), "\r", "\\r"), "\n", "\\n");
     }

@@ -158,15 +158,14 @@ protected:
         ASSERT_EQ(positions_of(table.records(tag, Deleted::shown)), expected) << tag.name;
 
         Value sought = model.key(random_row()).value_or(std::string());
-        auto* prefix = std::get_if<std::string>(&sought);
+        auto* prefix = std::get_if<Text>(&sought);
         if (prefix != nullptr) {
-            prefix->resize(std::min(prefix->size(), below(4)));
+            *prefix = prefix->view().substr(0, below(4));
         }
         std::erase_if(expected, [&](RecordNumber position) {
             const Value key = *model.key(rows_[position - 1]);
             return rows_[position - 1].deleted ||
-                   !(prefix != nullptr ? std::get<std::string>(key).starts_with(*prefix)
-                                       : key == sought);
+                   !(prefix != nullptr ? std::get<Text>(key).starts_with(*prefix) : key == sought);
         });
         ASSERT_EQ(positions_of(table.seek(tag, sought)), expected) << tag.name;
     }

@@ -103,7 +103,7 @@ std::vector<std::string> memo_lines(std::string_view memo) {
 }
 
 std::string text_of(const Value& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto* text = std::get_if<Text>(&value)) {
         return std::string(trim_right(*text));
     }
     if (const auto* number = std::get_if<double>(&value)) {

@@ -25,8 +25,8 @@ std::string display_text(const Value& value) {
         return decimal_text(*number, *number == std::trunc(*number) ? 0 : 2);
     }
     const Value plain = cont(value);
-    const auto* text = std::get_if<std::string>(&plain);
-    return text != nullptr ? *text : expression::as_date(value).german();
+    const auto* text = std::get_if<Text>(&plain);
+    return text != nullptr ? text->string() : expression::as_date(value).german();
 }
 
 std::string gencode(std::string_view password) {

@@ -42,10 +42,10 @@
 namespace zodovez::webshop {
 namespace {
 
-using Text = std::string_view;
+using View = std::string_view;
 
 Value read_setting(Shop& shop, const Value& key) {
-    const auto* name = std::get_if<std::string>(&key);
+    const auto* name = std::get_if<Text>(&key);
     if (name == nullptr) {
         warnung(shop.context, viewtext(shop.context, 2286));
         return std::string();
@@ -54,9 +54,9 @@ Value read_setting(Shop& shop, const Value& key) {
                       shop.office.read_init(*name));
 }
 
-std::string address_line(Shop& shop, std::size_t line, Text firma, Text abteilung, Text anrede,
-                         Text titel, Text vorname, Text name, Text strasse, Text land, Text plz,
-                         Text ort, Text postfplz, Text postfach) {
+std::string address_line(Shop& shop, std::size_t line, View firma, View abteilung, View anrede,
+                         View titel, View vorname, View name, View strasse, View land, View plz,
+                         View ort, View postfplz, View postfach) {
     using std::string;
     const auto lines = adr_kopf(shop.context, AddressStyle::of(shop.office),
                                 {string(firma), string(abteilung), string(anrede), string(titel),
@@ -66,9 +66,9 @@ std::string address_line(Shop& shop, std::size_t line, Text firma, Text abteilun
 }
 
 /// Only the last piece of the name may hold wildcards.
-bool delete_matching(Context& context, Text name) {
+bool delete_matching(Context& context, View name) {
     const Path checked = script_path(context, replace_each(name, {{"*", "x"}, {"?", "x"}}));
-    const Text pattern = trim(name.substr(name.rfind('\\') + 1));
+    const View pattern = trim(name.substr(name.rfind('\\') + 1));
     return delete_file(context, checked.parent() / pattern);
 }
 
@@ -80,13 +80,13 @@ void answer(ScriptRun& run, const std::function<void()>& send) {
 }
 
 template <auto Send>
-void send_once(ScriptRun& run, Text to, Text subject, Text text) {
+void send_once(ScriptRun& run, View to, View subject, View text) {
     answer(run, [&] { Send(run.shop, to, subject, text); });
 }
 
 /// The queue is closed while the inbox is read, so the mail waits with the replies.
-void queue_mail(ScriptRun& run, Text account, Text to, Text cc, Text subject, Text text,
-                Text attachments) {
+void queue_mail(ScriptRun& run, View account, View to, View cc, View subject, View text,
+                View attachments) {
     using std::string;
     answer(run, [&] {
         mailer::buffer_reply(run.shop.context,
@@ -95,7 +95,7 @@ void queue_mail(ScriptRun& run, Text account, Text to, Text cc, Text subject, Te
     });
 }
 
-bool take_value(Shop& shop, Text text, int zeile, Text zeilenan, Text vor, Text hinter) {
+bool take_value(Shop& shop, View text, int zeile, View zeilenan, View vor, View hinter) {
     using std::string;
     auto value =
         nimm_adrdaten(shop.context, text, {zeile, string(zeilenan), {string(vor), string(hinter)}});
@@ -103,10 +103,10 @@ bool take_value(Shop& shop, Text text, int zeile, Text zeilenan, Text vor, Text 
     return value.has_value();
 }
 
-bool take_articles(Shop& shop, Text text, int positionab, Text zeilenerke, Text vor_artnr,
-                   Text nach_artnr, Text vor_menge, Text nach_menge, Text vor_preis,
-                   Text nach_preis, Text vor_artbe, Text nach_artbe) {
-    const auto markers = [](Text vor, Text nach) {
+bool take_articles(Shop& shop, View text, int positionab, View zeilenerke, View vor_artnr,
+                   View nach_artnr, View vor_menge, View nach_menge, View vor_preis,
+                   View nach_preis, View vor_artbe, View nach_artbe) {
+    const auto markers = [](View vor, View nach) {
         return Markers{std::string(vor), std::string(nach)};
     };
     const auto articles =
@@ -118,7 +118,7 @@ bool take_articles(Shop& shop, Text text, int positionab, Text zeilenerke, Text 
     return articles.has_value();
 }
 
-std::string price_articles(Variables& variables, Text articles) {
+std::string price_articles(Variables& variables, View articles) {
     Shop& shop = variables.run().shop;
     PriceBasis basis;
     if (const auto net = variables.find("_NETTORECH")) {
@@ -159,7 +159,7 @@ Binding list_entry(std::string list) {
             }};
 }
 
-std::size_t list_length(Shop& shop, Text list) {
+std::size_t list_length(Shop& shop, View list) {
     const auto found = shop.selection_lists.find(lower(list));
     return found != shop.selection_lists.end() ? found->second.size() : 0;
 }
@@ -178,7 +178,7 @@ std::span<const Binding> bindings() {
         computing("HTTP_FILTER", http_filter),
         acting(
             "KONVERTER_EBAY",
-            [](ScriptRun& run, Text text) { return konverter_ebay(run.shop, run.loadmail, text); }),
+            [](ScriptRun& run, View text) { return konverter_ebay(run.shop, run.loadmail, text); }),
         computing("EMAIL_ERKENNUNG", email_erkennung),
         computing("EMAIL_OK", email_ok),
         computing("MAILTYP", mailtyp),
@@ -199,14 +199,14 @@ std::span<const Binding> bindings() {
         computing("ADR_KOPF", address_line),
         computing("BRIEFANREDE", briefanrede),
         computing("BRIEFANREDE2",
-                  [](Context& context, Text salutation, Text title, const Value& /*unused*/,
-                     Text first_name, Text surname) {
+                  [](Context& context, View salutation, View title, const Value& /*unused*/,
+                     View first_name, View surname) {
                       return briefanrede2(context, salutation, title, first_name, surname);
                   }),
         computing("ZAHLWEISENTEXT", zahlweisentext),
         computing("CMONTHGERMAN", cmonthgerman),
         computing("SERIENFELDER",
-                  [](Text text, Text fields) { return mailer::serienfelder(text, fields); }),
+                  [](View text, View fields) { return mailer::serienfelder(text, fields); }),
         computing("SERIENFELDER2", mailer::serienfelder2),
         numbered_text(),
 
@@ -244,12 +244,12 @@ std::span<const Binding> bindings() {
         // Settings
         acting("READ_INIT", read_setting),
         acting("WRITE_INIT",
-               [](Variables& variables, Text key) {
+               [](Variables& variables, View key) {
                    write_init(variables.run().shop.office, key, variables.get(concat("S", key)));
                }),
         computing("CONT", cont),
         acting("INITAUSWAHL",
-               [](Shop& shop, Text list) {
+               [](Shop& shop, View list) {
                    shop.selection_lists[lower(list)] = initauswahl(shop.office, list);
                }),
         computing("ALEN", list_length),
@@ -289,13 +289,13 @@ std::span<const Binding> bindings() {
         acting("WARTE", warte),
         acting("PRELLSCHUTZ", [](Shop& shop) { return shop.guards.prellschutz(shop.context); }),
         acting("ISTSCHONAN",
-               [](Shop& shop, Text name) { return shop.guards.istschonan(shop.context, name); }),
+               [](Shop& shop, View name) { return shop.guards.istschonan(shop.context, name); }),
         acting("NOTENDDO", [](Shop& shop, int limit) { return shop.guards.notenddo(limit); }),
 
         // Work areas
-        acting("DBSTATUS_SAVE", [](Shop& shop, Text tag) { shop.areas.dbstatus_save(tag); }),
+        acting("DBSTATUS_SAVE", [](Shop& shop, View tag) { shop.areas.dbstatus_save(tag); }),
         acting("DBSTATUS_RESTORE",
-               [](Shop& shop, Text tag) { shop.areas.dbstatus_restore(shop.context, tag); }),
+               [](Shop& shop, View tag) { shop.areas.dbstatus_restore(shop.context, tag); }),
         acting("DATA_MODUS1", [](Shop& shop) { shop.areas.data_modus1(); }),
         acting("DATA_MODUS2", [](Shop& shop) { shop.areas.data_modus2(); }),
         acting("KANN_DELETED_WERDEN", [](Shop& shop) { return shop.areas.kann_deleted_werden(); }),
@@ -304,7 +304,7 @@ std::span<const Binding> bindings() {
         computing("IFVARIABLENZUWEISUNG", ifvariablenzuweisung),
         acting("SCRIPT_JOXTEIL", script_joxteil),
         acting("WEB_PLUGIN",
-               [](ScriptRun& run, Text subject, Text text, Text sender) {
+               [](ScriptRun& run, View subject, View text, View sender) {
                    return web_plugin(run, subject, text, sender).has_value();
                }),
     };

@@ -139,7 +139,7 @@ private:
     }
 
     Value paid_for(Value value) const {
-        if (const auto* text = std::get_if<std::string>(&value)) {
+        if (const auto* text = std::get_if<Text>(&value)) {
             expression::check_length(text->size());
             spend({.characters = text->size()});
         }

@@ -33,7 +33,7 @@ std::string canonical(std::string_view name) {
 }
 
 std::size_t characters_in(const Value& value) {
-    const auto* text = std::get_if<std::string>(&value);
+    const auto* text = std::get_if<Text>(&value);
     return text != nullptr ? text->size() : 0;
 }
 
