@@ -18,9 +18,10 @@ public:
 
     Text() noexcept : size_(0) {}
     Text(std::string_view text) : size_(text.size()) {
-        char* bytes = size_ <= room ? inside_ : take(size_);
-        if (size_ != 0) {
-            std::memcpy(bytes, text.data(), size_);
+        if (size_ <= room) {
+            copy_inside(text.data());
+        } else {
+            std::memcpy(take(size_), text.data(), size_);
         }
     }
     Text(const std::string& text) : Text(std::string_view(text)) {}
@@ -85,6 +86,28 @@ private:
         std::size_t capacity;
     };
 
+    /// Copies `size_` bytes, at most `room`, in two pieces of a fixed length that may overlap,
+    /// which takes fewer steps than a copy of any length for the short texts of fields.
+    void copy_inside(const char* bytes) {
+        if (size_ >= 32) {
+            copy_ends<32>(bytes);
+        } else if (size_ >= 16) {
+            copy_ends<16>(bytes);
+        } else if (size_ >= 8) {
+            copy_ends<8>(bytes);
+        } else if (size_ >= 4) {
+            copy_ends<4>(bytes);
+        } else if (size_ != 0) {
+            inside_[0] = bytes[0];
+            inside_[size_ / 2] = bytes[size_ / 2];
+            inside_[size_ - 1] = bytes[size_ - 1];
+        }
+    }
+    template <std::size_t length>
+    void copy_ends(const char* bytes) {
+        std::memcpy(inside_, bytes, length);
+        std::memcpy(inside_ + size_ - length, bytes + size_ - length, length);
+    }
     /// Memory for a text longer than `room`, which becomes this text's.
     char* take(std::size_t capacity);
     void release() noexcept {

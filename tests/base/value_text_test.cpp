@@ -7,8 +7,9 @@
 namespace zodovez {
 namespace {
 
-// Texts on both sides of the room inside, and across it.
-constexpr std::size_t lengths[] = {0, 1, 15, 16, Text::room - 1, Text::room, Text::room + 1, 300};
+// Texts of every length that is copied in its own way, up to the room inside and beyond it.
+constexpr std::size_t lengths[] = {
+    0, 1, 2, 3, 4, 7, 8, 15, 16, 31, 32, Text::room - 1, Text::room, Text::room + 1, 300};
 
 std::string sample(std::size_t length, char first = 'a') {
     std::string bytes(length, ' ');
