@@ -16,7 +16,11 @@ namespace {
 
 constexpr double currency_unit = 10000;
 
-double parse_any_number(std::string_view text) {
+/// A number in any form that other programs write: a sign, blanks behind it, an exponent, more
+/// digits than fit the usual form. What is no number, such as the stars of one too wide, reads as
+/// 0. Kept out of the usual reading, which then needs no frame of its own.
+[[gnu::noinline]] double parse_any_number(std::string_view text) {
+    text = trim_left(text);
     if (text.starts_with('+')) {
         text.remove_prefix(1);
     }
@@ -27,8 +31,11 @@ double parse_any_number(std::string_view text) {
 
 constexpr std::uint64_t in_each_byte(std::uint64_t byte) { return byte * 0x0101010101010101U; }
 
-/// The value of eight characters that are blanks and then digits, the first in the lowest byte.
-std::optional<std::uint64_t> eight_digits(std::uint64_t characters) {
+constexpr std::uint64_t malformed = ~std::uint64_t{0};
+
+/// The value of eight characters that are blanks and then digits, the first in the lowest byte;
+/// `malformed` for any others.
+std::uint64_t eight_digits(std::uint64_t characters) {
     // Digits are 0x30 to 0x39, and a blank is 0x20.
     const std::uint64_t digit_bytes = (characters >> 4 & in_each_byte(0x01)) * 0xFF;
     std::uint64_t values = characters & in_each_byte(0x0F) & digit_bytes;
@@ -37,7 +44,7 @@ std::optional<std::uint64_t> eight_digits(std::uint64_t characters) {
         ((values + in_each_byte(6)) & in_each_byte(0x10)) == 0 &&
         (digit_bytes << 8 & ~digit_bytes) == 0;
     if (!well_formed) {
-        return std::nullopt;
+        return malformed;
     }
     // Neighbours join up to numbers of two, four and eight digits.
     values = (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FFU;
@@ -52,22 +59,24 @@ std::uint64_t last_eight(std::string_view text) {
         return little_endian<std::uint64_t>(text, text.size() - 8);
     }
     std::uint64_t characters = in_each_byte(' ');
-    std::memcpy(reinterpret_cast<char*>(&characters) + 8 - text.size(), text.data(), text.size());
+    for (const char c : text) {
+        characters = characters >> 8 | std::uint64_t{static_cast<unsigned char>(c)} << 56;
+    }
     return characters;
 }
 
 /// Nearly every stored number is not negative, lies in the last eight characters and has its point
 /// where the field says. Those are read in one go, since a loop over a varying number of digits is
-/// the dearest part of reading a record.
-std::optional<double> parse_usual_number(std::string_view text, int decimals) {
+/// the dearest part of reading a record; any other goes to `parse_any_number`.
+double parse_number(std::string_view text, int decimals) {
     static constexpr std::array<double, 8> powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    if (text.empty() || text.size() >= 16 || static_cast<unsigned>(decimals) >= 8) {
-        return std::nullopt;
+    if (text.size() - 1 >= 15 || static_cast<unsigned>(decimals) >= 8) {
+        return parse_any_number(text);
     }
     if (text.size() > 8) {
         const std::uint64_t front = (std::uint64_t{1} << 8 * (text.size() - 8)) - 1;
         if (((little_endian<std::uint64_t>(text, 0) ^ in_each_byte(' ')) & front) != 0) {
-            return std::nullopt;
+            return parse_any_number(text);
         }
     }
     auto characters = last_eight(text);
@@ -75,14 +84,15 @@ std::optional<double> parse_usual_number(std::string_view text, int decimals) {
         // The point and the first decimal, which must be a digit.
         const unsigned point = 8 * (7 - decimals);
         if ((characters >> point & 0xFF) != '.' || (characters >> (point + 8) & 0xFF) == ' ') {
-            return characters == in_each_byte(' ') ? std::optional(0.0) : std::nullopt;
+            return characters == in_each_byte(' ') ? 0.0 : parse_any_number(text);
         }
         const std::uint64_t fraction = ~std::uint64_t{0} << (point + 8);
         characters = (characters & fraction) | (characters << 8 & ~fraction) | ' ';
     }
-    const auto digits = eight_digits(characters);
+    const std::uint64_t digits = eight_digits(characters);
     // The digits and their power of ten are exact, so one division rounds correctly.
-    return digits ? std::optional(static_cast<double>(*digits) / powers[decimals]) : std::nullopt;
+    return digits != malformed ? static_cast<double>(digits) / powers[decimals]
+                               : parse_any_number(text);
 }
 
 std::optional<std::string> format_number(const Field& field, double number) {
@@ -107,6 +117,10 @@ std::optional<std::string> encode_integer(double whole, std::size_t size) {
 }  // namespace
 
 double decode_number(const Field& field, std::string_view bytes) {
+    // Numbers stored as text come first, as most tables hold no others.
+    if (field.type == FieldType::numeric) {
+        return parse_number(bytes, field.decimals);
+    }
     switch (field.type) {
         case FieldType::integer:
             return little_endian<std::int32_t>(bytes, 0);
@@ -114,10 +128,8 @@ double decode_number(const Field& field, std::string_view bytes) {
             return static_cast<double>(little_endian<std::int64_t>(bytes, 0)) / currency_unit;
         case FieldType::real:
             return std::bit_cast<double>(little_endian<std::uint64_t>(bytes, 0));
-        default: {
-            const auto usual = parse_usual_number(bytes, field.decimals);
-            return usual ? *usual : parse_any_number(trim_left(bytes));
-        }
+        default:
+            return parse_number(bytes, field.decimals);
     }
 }
 

@@ -57,6 +57,44 @@ TEST(Record, ReadsNumbersAsOtherProgramsWriteThem) {
     }
 }
 
+TEST(Record, ReadsNumbersOfNarrowFieldsInEveryForm) {
+    const struct {
+        int width, decimals;
+        std::string_view stored;
+        double number;
+    } cases[] = {
+        {9, 2, "   869.32", 869.32},
+        {9, 2, "   -12.50", -12.5},
+        {9, 2, "    -0.00", 0},
+        {9, 2, "   +12.00", 12},
+        {9, 2, "  12.5   ", 12.5},
+        {9, 2, "*********", 0},
+        {9, 2, "         ", 0},
+        {9, 2, "     .25 ", 0.25},
+        {9, 2, "123456.78", 123456.78},
+        {9, 2, "  12.345 ", 12.345},
+        {9, 2, "   12,50 ", 12},
+        {9, 2, "  1.5E+3 ", 1500},
+        {8, 0, "  1.5E+3", 1500},
+        {8, 0, "    1e-2", 0.01},
+        {8, 0, "12345678", 12345678},
+        {8, 3, "   1.  5", 1},
+        {1, 0, "7", 7},
+        {1, 0, " ", 0},
+        {1, 0, "-", 0},
+        {3, 2, ".19", 0.19},
+        {15, 7, "1234567.1234567", 1234567.1234567},
+        {15, 2, "   99999999.99", 99999999.99},
+        {13, 2, "      1.0E400", 0},
+    };
+    for (const auto& c : cases) {
+        const double number = storage::decode_number(Field::number("N", c.width, c.decimals),
+                                                     pad_left(c.stored, c.width));
+        EXPECT_EQ(number, c.number) << c.stored;
+        EXPECT_EQ(std::signbit(number), std::signbit(c.number)) << c.stored;
+    }
+}
+
 TEST(Record, ReadsShortNumbersInOneGoAsItReadsLongOnes) {
     constexpr std::string_view alphabet = "     0139..-:*";
     std::mt19937 random;
