@@ -30,11 +30,11 @@ std::unique_ptr<CompoundIndex> open_structural(const DataFile& data) {
 /// waits for memory at each step of its search unless it was asked for a while before.
 void prefetch_places(std::span<const KeyChange> changes, std::size_t next) {
     constexpr std::size_t ahead = 8;
-    if (next + 2 * ahead < changes.size()) {
+    if (next + 2 * ahead < changes.size() && !changes[next + 2 * ahead].place.entered) {
         const KeyChange& later = changes[next + 2 * ahead];
         later.order->file().prefetch_item(later.place.leaf);
     }
-    if (next + ahead < changes.size()) {
+    if (next + ahead < changes.size() && !changes[next + ahead].place.entered) {
         const KeyChange& soon = changes[next + ahead];
         soon.order->file().prefetch_entries(soon.place.leaf);
     }
@@ -171,8 +171,8 @@ std::vector<std::optional<ByteLock>> Indexes::lock_concerned(std::span<const Key
     return locks;
 }
 
-void Indexes::decide(RecordNumber first, std::span<KeyChange> changes) {
-    if (decided_in_memory(first, changes)) {
+void Indexes::decide(RecordNumber first, std::span<KeyChange> changes, Entering entering) {
+    if (decided_in_memory(first, changes, entering)) {
         return;
     }
     // Even a key that may repeat is refused by a damaged page on its way, which only the lock
@@ -182,7 +182,14 @@ void Indexes::decide(RecordNumber first, std::span<KeyChange> changes) {
     check(first, changes);
 }
 
-bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes) {
+void Indexes::forgo_entered() {
+    for (IndexFile* file : std::exchange(entered_ahead_, {})) {
+        abandon(*file);
+    }
+}
+
+bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes,
+                                Entering entering) {
     require_sound();
     const IndexFiles concerned = concerned_by(changes);
     if (flushed_records_ || std::ranges::any_of(concerned, [&](IndexFile* file) {
@@ -195,14 +202,21 @@ bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes
         return false;
     }
     return std::ranges::all_of(concerned, [&](IndexFile* file) {
-        return file->look_in_memory([&] { check(first, changes, file); });
+        if (entering == Entering::ahead &&
+            std::ranges::find(entered_ahead_, file) == entered_ahead_.end()) {
+            entered_ahead_.push_back(file);
+            entered_first_ = first;
+        }
+        return file->look_in_memory([&] { check(first, changes, file, entering); });
     });
 }
 
-void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const IndexFile* file) {
+void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const IndexFile* file,
+                    Entering entering) {
     // The keys of a single write gain nothing from going down together.
     constexpr std::size_t few_changes = 32;
-    const bool placed = changes.size() > few_changes && place_new_keys(first, changes, file);
+    const bool placed =
+        changes.size() > few_changes && place_new_keys(first, changes, file, entering);
     std::set<std::pair<const Order*, std::string_view>> entered;
     for (KeyChange& change : changes) {
         if (file != nullptr && &change.order->file() != file) {
@@ -227,7 +241,7 @@ void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const Inde
 }
 
 bool Indexes::place_new_keys(RecordNumber first, std::span<KeyChange> changes,
-                             const IndexFile* file) {
+                             const IndexFile* file, Entering entering) {
     std::vector<std::pair<Order*, std::vector<KeyChange*>>> by_order;
     for (KeyChange& change : changes) {
         if (!change.new_key || change.order->definition().candidate ||
@@ -249,7 +263,10 @@ bool Indexes::place_new_keys(RecordNumber first, std::span<KeyChange> changes,
             for (const KeyChange* change : concerned) {
                 entries.push_back({*change->new_key, first + change->ordinal});
             }
-            places.push_back(order->require_reachable(entries));
+            // Only in memory: a file that we do not hold locked may take no change.
+            places.push_back(file != nullptr && entering == Entering::ahead
+                                 ? order->enter_in_leaves(entries)
+                                 : order->require_reachable(entries));
         }
     } catch (const Error&) {
         // Then the checks one by one tell the fault that `write` would meet first.
@@ -265,6 +282,10 @@ bool Indexes::place_new_keys(RecordNumber first, std::span<KeyChange> changes,
 
 void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
                     const std::function<void()>& write_records) {
+    if (first != entered_first_) {
+        // Another program appended records meanwhile and left the tags as they were.
+        forgo_entered();
+    }
     IndexFiles concerned;
     const auto locks = lock_concerned(changes, concerned);
     changes_ += concerned.size();
@@ -295,8 +316,10 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
         for (IndexFile* file : concerned) {
             abandon(*file);
         }
+        forgo_entered();
         throw;
     }
+    entered_ahead_ = {};
 }
 
 void Indexes::flush(const std::function<void()>& flush_records) {

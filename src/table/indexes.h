@@ -69,7 +69,14 @@ public:
     /// that a writer left unfinished, a damaged tree or a repeated key. For a write that must
     /// store memos first, outside the index's lock. Another program's write meanwhile is only
     /// found by `write`. Notes in the changes where the new keys go.
-    void decide(RecordNumber first, std::span<KeyChange> changes);
+    /// With `Entering::ahead`, a batch whose trees are all in memory has the new keys entered
+    /// there at once, where they fit between the entries of a leaf, which spares `write` a second
+    /// walk to them. Then `write` must follow, or `forgo_entered` be called.
+    enum class Entering { in_write, ahead };
+    void decide(RecordNumber first, std::span<KeyChange> changes,
+                Entering entering = Entering::in_write);
+    /// Drops what `decide` entered ahead of a write that does not come.
+    void forgo_entered();
     /// Has `write_records` called and the tags changed as one step. If that step is broken off,
     /// a trace remains. Whatever refuses the write is found before `write_records` is called.
     void write(RecordNumber first, std::span<const KeyChange> changes,
@@ -111,14 +118,14 @@ private:
     IndexFiles concerned_by(std::span<const KeyChange> changes) const;
     /// `decide` without the locks, where every file is as this program last locked it and all
     /// that the checks need is in memory. False when that is not so.
-    bool decided_in_memory(RecordNumber first, std::span<KeyChange> changes);
+    bool decided_in_memory(RecordNumber first, std::span<KeyChange> changes, Entering entering);
     /// The checks of `decide`, for the changes of the tags in `file` or of all.
     static void check(RecordNumber first, std::span<KeyChange> changes,
-                      const IndexFile* file = nullptr);
+                      const IndexFile* file = nullptr, Entering entering = Entering::in_write);
     /// Finds the places of the new keys for the tags that take a key more than once, all of a
     /// tag together. False, with the places as they were, when a page on the way is damaged.
     static bool place_new_keys(RecordNumber first, std::span<KeyChange> changes,
-                               const IndexFile* file);
+                               const IndexFile* file, Entering entering);
     /// The files that the changes concern, locked exclusively and mended.
     std::vector<std::optional<ByteLock>> lock_concerned(std::span<const KeyChange> changes,
                                                         IndexFiles& concerned);
@@ -150,6 +157,10 @@ private:
     std::vector<std::shared_ptr<Order>> orders_;
     std::vector<Tag> tags_;
     std::uint64_t changes_ = 0;
+    /// The files in which `decide` entered keys that no write has taken yet, for records from
+    /// this one on.
+    IndexFiles entered_ahead_;
+    RecordNumber entered_first_ = 0;
     bool deferred_changes_lost_ = false;
     bool unsound_ = false;
     std::optional<RecordNumber> flushed_records_;
@@ -158,6 +169,18 @@ private:
     bool traces_table_;
     Trace table_trace_;
     std::optional<RecordNumber> table_flushed_;
+};
+
+/// Has the keys that `decide` entered ahead dropped when it goes, unless a write took them.
+class Forgoing {
+public:
+    explicit Forgoing(Indexes& indexes) : indexes_(&indexes) {}
+    Forgoing(const Forgoing&) = delete;
+    Forgoing& operator=(const Forgoing&) = delete;
+    ~Forgoing() { indexes_->forgo_entered(); }
+
+private:
+    Indexes* indexes_;
 };
 
 }  // namespace zodovez::storage

@@ -76,6 +76,8 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
     };
     auto keys = counts_fields ? std::vector<KeyChange>()
                               : indexes.keys_for_append(records, staging.bytes());
+    // Keys entered ahead of a write that does not come would be found in memory.
+    const Forgoing unless_written(indexes);
     if (staging.has_memos()) {
         // The memos are stored outside the locks, so what refuses the write must be known first.
         // The counters are as they stand now; they are taken again below. The count is the one
@@ -84,7 +86,8 @@ std::optional<OpenTable::Appended> OpenTable::append(std::span<const Record> rec
             std::vector<KeyChange> with_counters = keys_with_counters();
             indexes.decide(data.known_count() + 1, with_counters);
         } else {
-            indexes.decide(data.known_count() + 1, keys);
+            // The keys are made again only with the counters, so only these may go in at once.
+            indexes.decide(data.known_count() + 1, keys, Indexes::Entering::ahead);
         }
     }
     std::string staged = data.store(std::move(staging));

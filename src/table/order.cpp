@@ -131,6 +131,14 @@ std::vector<EntryPlace> Order::require_reachable(std::span<const Entry> entries)
     return tree().places_of(entries);
 }
 
+std::vector<EntryPlace> Order::enter_in_leaves(std::span<const Entry> entries) {
+    if (definition_.tag.unique || definition_.candidate) {
+        return require_reachable(entries);
+    }
+    ++changes_;
+    return tree().enter_in_leaves(entries);
+}
+
 Error Order::missing(RecordNumber record) const {
     return file_->damage(
         fmt::format("Satz {} fehlt im Schlüssel '{}'."_1252, record, definition_.tag.name));

@@ -49,6 +49,11 @@ public:
     EntryPlace require_reachable(Entry entry) const;
     /// The same for many entries.
     std::vector<EntryPlace> require_reachable(std::span<const Entry> entries) const;
+    /// The same, and for a tag that takes a key more than once, enters in memory the entries that
+    /// fit between two of their leaf's entries, which a later `enter` at that place then skips.
+    /// Needs no lock while every page on the way is in memory and the file is as last locked; a
+    /// write that does not follow must have the file forget its changes.
+    std::vector<EntryPlace> enter_in_leaves(std::span<const Entry> entries);
     bool holds_key(std::string_view key) const { return tree().contains_key(key); }
     /// What `enter` throws for a key that the tag allows only once.
     Error duplicate(RecordNumber record) const;

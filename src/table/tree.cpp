@@ -90,6 +90,14 @@ EntryPlace Tree::place_of(Entry entry) const {
 }
 
 std::vector<EntryPlace> Tree::places_of(std::span<const Entry> entries) const {
+    return walk_down(entries, false);
+}
+
+std::vector<EntryPlace> Tree::enter_in_leaves(std::span<const Entry> entries) {
+    return walk_down(entries, true);
+}
+
+std::vector<EntryPlace> Tree::walk_down(std::span<const Entry> entries, bool enter) const {
     constexpr std::size_t group = 16;
     std::vector<EntryPlace> places;
     places.reserve(entries.size());
@@ -121,7 +129,10 @@ std::vector<EntryPlace> Tree::places_of(std::span<const Entry> entries) const {
             }
         }
         for (std::size_t i = 0; i < some.size(); ++i) {
-            places.push_back(place_at(above[i].node != nullptr ? &above[i] : nullptr, at[i]));
+            EntryPlace& place = places.emplace_back(
+                place_at(above[i].node != nullptr ? &above[i] : nullptr, at[i]));
+            // While the leaf is still in the processor's cache.
+            place.entered = enter && enter_within(some[i], place);
         }
     }
     return places;
@@ -138,6 +149,9 @@ EntryPlace Tree::place_at(const Step* parent, const Step& leaf) const {
 }
 
 void Tree::insert(Entry entry, const EntryPlace& near, bool way_holds) {
+    if (near.entered && near.epoch == file_->epoch()) {
+        return;
+    }
     Trail trail;
     const bool followed = way_holds && follow(near.way, entry, trail);
     if (!followed) {
@@ -167,6 +181,28 @@ bool Tree::erase(Entry entry) {
     }
     file_->change(at.page, shape_).erase(at.index);
     settle(trail);
+    return true;
+}
+
+bool Tree::enter_within(Entry entry, EntryPlace near) const {
+    if (near.leaf == no_page) {
+        return false;
+    }
+    const Node& leaf = node(near.leaf);
+    const std::size_t index = search(leaf, entry);
+    if (index == 0 || index == leaf.size()) {
+        return false;
+    }
+    if (leaf.entry(index) == entry) {
+        return true;
+    }
+    Node& changed = file_->change(near.leaf, shape_);
+    changed.insert(index, entry);
+    if (!file_->fits(changed)) {
+        // The write splits it under the lock, which may take pages from the file.
+        changed.erase(index);
+        return false;
+    }
     return true;
 }
 

@@ -31,6 +31,8 @@ struct EntryPlace {
     Page leaf = no_page;
     std::uint64_t epoch = 0;
     Way way;
+    /// The walk entered the entry there already, in memory, for as long as the epoch holds.
+    bool entered = false;
 };
 
 /// A B+ tree in an index file, whose lock the caller holds. A view: it keeps nothing itself.
@@ -54,11 +56,15 @@ public:
     /// The same for many entries, which go down together level by level, so that the processor
     /// fetches the nodes that a level needs for several of them at once.
     std::vector<EntryPlace> places_of(std::span<const Entry> entries) const;
+    /// The same, and enters each entry that falls between two entries of its leaf while the
+    /// leaf still fits its page: a change in memory that needs neither the file nor a new page.
+    std::vector<EntryPlace> enter_in_leaves(std::span<const Entry> entries);
 
     /// Goes the way of `near` where it holds, which its order knows, or straight to a leaf of
     /// `near` that has
     /// entries on both sides of the new one, which leaves the nodes above as they are. Otherwise
-    /// from the root.
+    /// from the root. Nothing to do where `near` says that the entry was entered and nothing has
+    /// left the tree since.
     void insert(Entry entry, const EntryPlace& near = {}, bool way_holds = false);
     /// False when there is no such entry.
     bool erase(Entry entry);
@@ -120,6 +126,10 @@ private:
     /// Where in the node the walk goes on, or in a leaf the first entry that is not less.
     std::size_t search(const Node& here, Entry entry) const;
     EntryPlace place_at(const Step* parent, const Step& leaf) const;
+    std::vector<EntryPlace> walk_down(std::span<const Entry> entries, bool enter) const;
+    /// False, with the leaf as it was, when the entry does not go between two of its entries or
+    /// the leaf would no longer fit its page.
+    bool enter_within(Entry entry, EntryPlace near) const;
     /// False when the entry's place is not between two entries of that leaf.
     bool insert_between(Entry entry, const EntryPlace& near);
     /// Moves to the neighbouring leaf; false when there is none.

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <set>
 
 #include "platform/process.h"
@@ -105,6 +106,33 @@ TEST_F(SharedTable, OwnLocksNestAndKeepOthersOutUntilTheLastIsGone) {
     }
     EXPECT_EQ(other.append(part(other, "4")), 4);
     EXPECT_THAT(other.check_indexes(), IsEmpty());
+}
+
+TEST_F(SharedTable, ABatchThatALockRefusesLeavesNoKeyBehind) {
+    // Keys that fall between those of the leaves, with memos, as a batch takes them in at once.
+    const auto parts = [](const Table& table, int first) {
+        std::vector<Record> records;
+        for (int number = first; number < 80; number += 2) {
+            records.push_back(part(table, fmt::format("T{:02}", number), number, "Notiz"));
+        }
+        return records;
+    };
+    create();
+    Table table = open();
+    Table other = open();
+    ASSERT_EQ(other.append_all(parts(other, 0)), 40);
+    const Tag& number = *other.find_tag("NR");
+    {
+        const auto whole = table.lock_table();
+        EXPECT_EQ(other.append_all(parts(other, 1)), 0);
+        EXPECT_FALSE(other.find(number, "T41"));
+    }
+    EXPECT_FALSE(other.find(number, "T41"));
+    EXPECT_THAT(other.check_indexes(), IsEmpty());
+    EXPECT_EQ(other.append_all(parts(other, 1)), 40);
+    EXPECT_EQ(other.find(number, "T41")->position(), 63);
+    EXPECT_EQ(table.find(*table.find_tag("DA"), "T41")->position(), 63);
+    EXPECT_THAT(table.check_indexes(), IsEmpty());
 }
 
 TEST_F(SharedTable, ASearchPassesOverARecordWhoseKeyHasJustChanged) {
