@@ -40,6 +40,47 @@ void prefetch_places(std::span<const KeyChange> changes, std::size_t next) {
     }
 }
 
+/// The keys of a single write gain nothing from going down together, nor from going in as runs.
+constexpr std::size_t few_changes = 32;
+
+bool entered_ahead(const KeyChange& change) {
+    return change.place.entered && change.place.epoch == change.order->file().epoch();
+}
+
+/// Enters for each tag the leading new keys that go behind all others, such as new article
+/// numbers, as one run. Tells which changes it entered.
+std::vector<bool> enter_runs_behind(RecordNumber first, std::span<const KeyChange> changes) {
+    std::vector<bool> entered(changes.size());
+    std::vector<Order*> orders;
+    for (const KeyChange& change : changes) {
+        if (std::ranges::find(orders, change.order) == orders.end()) {
+            orders.push_back(change.order);
+        }
+    }
+    std::vector<Entry> entries;
+    std::vector<std::size_t> indices;
+    for (Order* order : orders) {
+        entries.clear();
+        indices.clear();
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const KeyChange& change = changes[i];
+            if (change.order != order || entered_ahead(change)) {
+                continue;
+            }
+            if (change.old_key || !change.new_key) {
+                break;
+            }
+            entries.push_back({*change.new_key, first + change.ordinal});
+            indices.push_back(i);
+        }
+        const std::size_t done = order->enter_behind(entries);
+        for (std::size_t j = 0; j < done; ++j) {
+            entered[indices[j]] = true;
+        }
+    }
+    return entered;
+}
+
 void apply(RecordNumber first, const KeyChange& change) {
     if (change.old_key) {
         change.order->withdraw({*change.old_key, first + change.ordinal});
@@ -213,8 +254,6 @@ bool Indexes::decided_in_memory(RecordNumber first, std::span<KeyChange> changes
 
 void Indexes::check(RecordNumber first, std::span<KeyChange> changes, const IndexFile* file,
                     Entering entering) {
-    // The keys of a single write gain nothing from going down together.
-    constexpr std::size_t few_changes = 32;
     const bool placed =
         changes.size() > few_changes && place_new_keys(first, changes, file, entering);
     std::set<std::pair<const Order*, std::string_view>> entered;
@@ -291,9 +330,14 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
     changes_ += concerned.size();
     try {
         // In memory first: a damaged tree or a repeated key stops the write before it has begun.
+        const std::vector<bool> entered = changes.size() > few_changes
+                                              ? enter_runs_behind(first, changes)
+                                              : std::vector<bool>(changes.size());
         for (std::size_t i = 0; i < changes.size(); ++i) {
             prefetch_places(changes, i);
-            apply(first, changes[i]);
+            if (!entered[i]) {
+                apply(first, changes[i]);
+            }
         }
         for (IndexFile* file : concerned) {
             if (!is_deferred(*file)) {

@@ -108,6 +108,12 @@ void Order::enter(Entry entry, const EntryPlace& near) {
     tree().insert(entry, near, way_holds);
 }
 
+std::size_t Order::enter_behind(std::span<const Entry> entries) {
+    // A key that is greater than all is not held yet.
+    ++changes_;
+    return tree().insert_behind(entries, definition_.tag.unique || definition_.candidate);
+}
+
 void Order::withdraw(Entry entry) {
     ++changes_;
     if (!tree().erase(entry) && !definition_.tag.unique) {

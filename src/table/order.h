@@ -41,6 +41,9 @@ public:
     /// Throws `duplicate_key` when the tag allows a key only once and has it. `near` is where
     /// `require_reachable` found the entry's place.
     void enter(Entry entry, const EntryPlace& near = {});
+    /// `Tree::insert_behind`: enters the leading entries that go behind all others, and gives
+    /// how many.
+    std::size_t enter_behind(std::span<const Entry> entries);
     void withdraw(Entry entry);
     /// Throws what `withdraw` would throw for an entry that is missing.
     void require_entered(Entry entry) const;

@@ -173,6 +173,48 @@ void Tree::insert(Entry entry, const EntryPlace& near, bool way_holds) {
     }
 }
 
+std::size_t Tree::insert_behind(std::span<const Entry> entries, bool keys_once) {
+    if (entries.empty()) {
+        return 0;
+    }
+    Trail trail = locate(entries.front());
+    const auto behind_all = [&] {
+        return std::ranges::all_of(trail.steps(), [](const Step& step) {
+            return step.index == (step.node->leaf ? step.node->size() : step.node->size() - 1);
+        });
+    };
+    if (!behind_all()) {
+        return 0;
+    }
+    std::size_t done = 0;
+    bool unsettled = false;
+    for (; done < entries.size(); ++done) {
+        const Entry entry = entries[done];
+        Step& at = trail.back();
+        if (!at.node->empty()) {
+            const Entry last = at.node->entry(at.node->size() - 1);
+            if (keys_once ? entry.key <= last.key : entry <= last) {
+                break;
+            }
+        }
+        Node& leaf = file_->change(at.page, shape_);
+        leaf.push_back(entry);
+        at.index = leaf.size() - 1;
+        unsettled = true;
+        if (!file_->fits(leaf)) {
+            // The entry goes into a leaf of its own, behind the full one.
+            settle(trail);
+            unsettled = false;
+            trail.clear();
+            walk(entry, trail);
+        }
+    }
+    if (unsettled) {
+        settle(trail);
+    }
+    return done;
+}
+
 bool Tree::erase(Entry entry) {
     Trail trail = locate(entry);
     const Step at = trail.back();

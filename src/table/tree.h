@@ -61,11 +61,15 @@ public:
     std::vector<EntryPlace> enter_in_leaves(std::span<const Entry> entries);
 
     /// Goes the way of `near` where it holds, which its order knows, or straight to a leaf of
-    /// `near` that has
-    /// entries on both sides of the new one, which leaves the nodes above as they are. Otherwise
-    /// from the root. Nothing to do where `near` says that the entry was entered and nothing has
-    /// left the tree since.
+    /// `near` that has entries on both sides of the new one, which leaves the nodes above as they
+    /// are. Otherwise from the root. Nothing to do where `near` says that the entry was entered and
+    /// nothing has left the tree since.
     void insert(Entry entry, const EntryPlace& near = {}, bool way_holds = false);
+    /// Enters the leading entries that go behind all others, one greater than the next, and settles
+    /// the nodes above once for each leaf that they fill, where `insert` settles them for each
+    /// entry; the tree comes out the same. With `keys_once` each key must be greater. Gives how
+    /// many it entered.
+    std::size_t insert_behind(std::span<const Entry> entries, bool keys_once);
     /// False when there is no such entry.
     bool erase(Entry entry);
 

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <random>
 
 #include "table/entry_sorter.h"
@@ -287,6 +288,44 @@ TEST_F(Tables, IndexesLargerThanTheCacheStayRight) {
     }
     EXPECT_EQ(table.find(tag, "7919")->position(), 1);
     EXPECT_THAT(table.check_indexes(), IsEmpty());
+}
+
+TEST_F(Tables, BatchesBuildTheTreesThatSingleAppendsBuild) {
+    // Rising numbers, and groups whose greatest key takes one record after another.
+    const auto fill = [&](const std::string& name, const Tag& tag, bool in_batches) {
+        {
+            Table table = Table::create(folder_ / (name + ".DBF"),
+                                        {Field::text("NR", 12), Field::text("GRUPPE", 2)});
+            table.add_tag(tag);
+            std::vector<Record> records(300, table.blank_record());
+            for (int done = 0; done < 3000;) {
+                for (Record& record : records) {
+                    record.set_text("NR", fmt::format("{:012}", ++done));
+                    record.set_text("GRUPPE", done % 5 == 0 ? "zz" : std::to_string(done % 37));
+                    if (!in_batches) {
+                        table.append(record);
+                    }
+                }
+                if (in_batches) {
+                    table.append_all(records);
+                }
+            }
+            EXPECT_THAT(table.check_indexes(), IsEmpty());
+        }
+        return platform::read_file(folder_ / (name + ".CDX"));
+    };
+    // With one tag a table takes its pages in the same order either way.
+    for (const Tag& tag : {Tag{"NR", "NR"}, Tag{"GRUPPE", "GRUPPE"},
+                           Tag{.name = "EINZIG", .key = "GRUPPE", .unique = true},
+                           Tag{.name = "AB", .key = "NR", .descending = true}}) {
+        std::string batches = fill(tag.name + "1", tag, true);
+        std::string singles = fill(tag.name + "2", tag, false);
+        ASSERT_EQ(batches.size(), singles.size()) << tag.name;
+        // Apart from the counter of changes.
+        batches.replace(8, 4, 4, '\0');
+        singles.replace(8, 4, 4, '\0');
+        EXPECT_TRUE(batches == singles) << tag.name;
+    }
 }
 
 TEST_F(Tables, TheSorterMergesWhatDoesNotFitInMemory) {
