@@ -100,6 +100,21 @@ Memo MemoFile::read(std::uint32_t block) const {
 }
 
 Memo MemoFile::read_ahead(std::uint32_t block) const {
+    if (const auto found = find_ahead(block)) {
+        return {found->first, std::string(found->second)};
+    }
+    return read(block);
+}
+
+Text MemoFile::read_ahead_text(std::uint32_t block) const {
+    if (const auto found = find_ahead(block)) {
+        return found->second;
+    }
+    return read(block).bytes;
+}
+
+std::optional<std::pair<std::uint32_t, std::string_view>> MemoFile::find_ahead(
+    std::uint32_t block) const {
     constexpr std::size_t near = 2048;
     const std::uint64_t offset = offset_of(block);
     const bool follows = offset - std::exchange(last_offset_, offset) < near;
@@ -113,11 +128,11 @@ Memo MemoFile::read_ahead(std::uint32_t block) const {
             std::string_view(ahead_).substr(0, ahead_length_).substr(offset - ahead_offset_);
         if (bytes.size() >= head_size &&
             big_endian<std::uint32_t>(bytes, 4) <= bytes.size() - head_size) {
-            return {big_endian<std::uint32_t>(bytes, 0),
-                    std::string(bytes.substr(head_size, big_endian<std::uint32_t>(bytes, 4)))};
+            return std::pair(big_endian<std::uint32_t>(bytes, 0),
+                             bytes.substr(head_size, big_endian<std::uint32_t>(bytes, 4)));
         }
     }
-    return read(block);
+    return std::nullopt;
 }
 
 bool MemoFile::holds_memo(std::uint32_t block, std::uint64_t end) const {

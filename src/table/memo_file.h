@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "table/file_access.h"
 #include "table/record.h"
@@ -40,6 +42,8 @@ public:
     /// For the records of a walk, whose memos mostly follow each other. What it gives may be as old
     /// as the last call of `forget_ahead`.
     Memo read_ahead(std::uint32_t block) const;
+    /// The bytes alone of what `read_ahead` gives, as the text of a value.
+    Text read_ahead_text(std::uint32_t block) const;
     void forget_ahead() const { ahead_length_ = 0; }
     /// Whether a memo that we could have written begins at `block` and ends before `end`.
     bool holds_memo(std::uint32_t block, std::uint64_t end) const;
@@ -65,6 +69,9 @@ private:
     std::uint64_t offset_of(std::uint32_t block) const {
         return std::uint64_t{block} * block_size_;
     }
+    /// The type and bytes of the memo at `block` when they are among those read ahead, valid until
+    /// the next read.
+    std::optional<std::pair<std::uint32_t, std::string_view>> find_ahead(std::uint32_t block) const;
     /// The length of the memo that begins with `head`.
     std::uint32_t checked_length(std::uint32_t block, std::string_view head) const;
 

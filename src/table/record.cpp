@@ -84,6 +84,9 @@ Value Record::value(FieldKey key) const {
     if (field.type == FieldType::date_time) {
         return storage::decode_moment(content(field));
     }
+    if (field.is_memo()) {
+        return memo_text(field);
+    }
     return field.holds_number() ? Value(number(field)) : Value(text(field));
 }
 
@@ -210,11 +213,31 @@ storage::Memo Record::memo(const Field& field) const {
     if (const storage::Memo* held = held_memo(field)) {
         return *held;
     }
+    const auto [file, block] = stored_memo(field);
+    if (!file) {
+        return {};
+    }
+    return read_ahead_ ? file->read_ahead(block) : file->read(block);
+}
+
+Text Record::memo_text(const Field& field) const {
+    if (const storage::Memo* held = held_memo(field)) {
+        return held->bytes;
+    }
+    const auto [file, block] = stored_memo(field);
+    if (!file) {
+        return {};
+    }
+    return read_ahead_ ? file->read_ahead_text(block) : Text(file->read(block).bytes);
+}
+
+std::pair<std::shared_ptr<const storage::MemoFile>, std::uint32_t> Record::stored_memo(
+    const Field& field) const {
     const auto block = storage::decode_memo_pointer(content(field));
     if (block == 0U) {
         return {};
     }
-    const auto file = memo_file_.lock();
+    auto file = memo_file_.lock();
     if (!file) {
         throw Error(
             ErrorNumber::bad_argument,
@@ -223,7 +246,7 @@ storage::Memo Record::memo(const Field& field) const {
     if (!block) {
         throw file->damage(fmt::format("Der Verweis in Satz {} ist ungültig."_1252, position_));
     }
-    return read_ahead_ ? file->read_ahead(*block) : file->read(*block);
+    return {std::move(file), *block};
 }
 
 void Record::set_memo(const Field& field, storage::Memo memo) {

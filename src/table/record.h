@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -122,6 +123,11 @@ private:
     void put(const Field& field, std::string_view bytes);
     const storage::Memo* held_memo(const Field& field) const;
     storage::Memo memo(const Field& field) const;
+    /// The bytes alone of `memo`, as the text of a value.
+    Text memo_text(const Field& field) const;
+    /// The file and block of a memo that is not held; no file for an empty memo.
+    std::pair<std::shared_ptr<const storage::MemoFile>, std::uint32_t> stored_memo(
+        const Field& field) const;
     void set_memo(const Field& field, storage::Memo memo);
 
     Structure structure_;

@@ -81,6 +81,32 @@ TEST_F(Tables, MemosHoldMegabytesOfAnyBytesAndGrowTheirFileOnlyWhenTheyChange) {
     EXPECT_EQ(error_of([&] { not_loaded->text("NOTIZ"); }), ErrorNumber::bad_argument);
 }
 
+TEST_F(Tables, MemosGiveTheSameValueReadAheadOrNotHeldOrStored) {
+    // Around the room of a value's text and beyond what one read ahead holds.
+    const std::size_t lengths[] = {0, 1, Text::room, Text::room + 1, 300, 20'000, 2};
+    std::optional<Record> not_loaded;
+    {
+        Table table = create_parts(path_, false);
+        for (const std::size_t length : lengths) {
+            table.append(
+                part(table, "1", 0, std::string(length, static_cast<char>('a' + length % 26))));
+        }
+        std::size_t i = 0;
+        for (const Record& record : table.records()) {
+            const std::string bytes = table.read(record.position()).text("NOTIZ");
+            EXPECT_EQ(bytes.size(), lengths[i++]);
+            EXPECT_EQ(record.value("NOTIZ"), Value(bytes));
+            EXPECT_EQ(table.read(record.position()).value("NOTIZ"), Value(bytes));
+            Record held = record;
+            held.set_text("NOTIZ", bytes + "x");
+            EXPECT_EQ(held.value("NOTIZ"), Value(bytes + "x"));
+        }
+        EXPECT_EQ(i, std::size(lengths));
+        not_loaded = table.read(2);
+    }
+    EXPECT_EQ(error_of([&] { not_loaded->value("NOTIZ"); }), ErrorNumber::bad_argument);
+}
+
 TEST_F(Tables, RecordsGoIntoAnEqualStructureWithOtherMemoPointers) {
     const Table old = Table::open(office_table("DATA215"), Access::read_only);
     std::vector<Field> fields(old.structure().fields().begin(), old.structure().fields().end());
