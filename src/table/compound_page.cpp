@@ -170,14 +170,14 @@ void pack_leaf(const Node& node, std::span<char> page, Kept kept) {
                        packed.keys_end, stored);
         keys += stored;
     }
-    put_little_endian(&page[12], 2, page_size - used_bytes(node));
-    put_little_endian(&page[14], 4, mask(bits.record));
-    put_little_endian(&page[18], 1, mask(bits.shared));
-    put_little_endian(&page[19], 1, mask(bits.trail));
-    put_little_endian(&page[20], 1, bits.record);
-    put_little_endian(&page[21], 1, bits.shared);
-    put_little_endian(&page[22], 1, bits.trail);
-    put_little_endian(&page[23], 1, bits.bytes);
+    // The free bytes, the masks and the bits, in two words.
+    const std::uint64_t sizes = (page_size - used_bytes(node)) |
+                                (mask(bits.record) & 0xFFFFFFFF) << 16 |
+                                (mask(bits.shared) & 0xFF) << 48 | (mask(bits.trail) & 0xFF) << 56;
+    const std::uint32_t widths = (bits.record & 0xFF) | (bits.shared & 0xFF) << 8 |
+                                 (bits.trail & 0xFF) << 16 | (bits.bytes & 0xFF) << 24;
+    std::memcpy(&page[12], &sizes, 8);
+    std::memcpy(&page[20], &widths, 4);
 }
 
 /// What a page that holds the node as it was last packed can keep.
@@ -198,10 +198,11 @@ Kept kept_of(const Node& node, std::string_view page) {
 }
 
 void pack_header(const Node& node, std::span<char> page) {
-    put_little_endian(&page[0], 2, (node.root ? root_flag : 0) | (node.leaf ? leaf_flag : 0));
-    put_little_endian(&page[2], 2, node.size());
-    put_little_endian(&page[4], 4, node.left);
-    put_little_endian(&page[8], 4, node.right);
+    const std::uint32_t kind_and_count =
+        (node.root ? root_flag : 0) | (node.leaf ? leaf_flag : 0) | (node.size() & 0xFFFF) << 16;
+    const std::uint64_t links = node.left | std::uint64_t{node.right} << 32;
+    std::memcpy(&page[0], &kind_and_count, 4);
+    std::memcpy(&page[4], &links, 8);
 }
 
 std::optional<Node> unpack_interior(std::string_view page, std::size_t count, Node node) {
