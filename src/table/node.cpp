@@ -5,6 +5,26 @@
 #include <cstring>
 
 namespace zodovez::storage {
+namespace {
+
+/// The bytes of a key before the fill at its end, which is passed over eight bytes at a time:
+/// text keys are mostly blanks behind their words.
+std::size_t used_length(std::string_view key, char fill) {
+    const std::uint64_t fills = 0x0101010101010101 * static_cast<unsigned char>(fill);
+    std::size_t end = key.size();
+    for (std::uint64_t word = 0; end >= 8; end -= 8) {
+        std::memcpy(&word, key.data() + end - 8, 8);
+        if (word != fills) {
+            break;
+        }
+    }
+    while (end > 0 && key[end - 1] == fill) {
+        --end;
+    }
+    return end;
+}
+
+}  // namespace
 
 std::size_t Node::memory() const {
     return sizeof(Node) + keys_.capacity() + slots_.capacity() * sizeof(Slot) +
@@ -39,7 +59,7 @@ void Node::insert(std::size_t i, Entry entry, Page child) {
         // the cache hold far fewer nodes.
         reserve(size() + std::max<std::size_t>(4, size() / 8));
     }
-    const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
+    const std::size_t used = used_length(entry.key, shape_.fill);
     keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i * shape_.length), entry.key.begin(),
                  entry.key.end());
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -74,7 +94,7 @@ void Node::erase(std::size_t i) {
 void Node::replace(std::size_t i, Entry entry) {
     unchanged_ = std::min(unchanged_, i);
     const Slot replaced = slots_[i];
-    const std::size_t used = entry.key.find_last_not_of(shape_.fill) + 1;
+    const std::size_t used = used_length(entry.key, shape_.fill);
     std::memmove(keys_.data() + i * shape_.length, entry.key.data(), shape_.length);
     slots_[i] = {entry.record, 0, static_cast<std::uint8_t>(shape_.length - used)};
     packed_key_bytes_ = packed_key_bytes_ - packed_length(replaced) + used;
