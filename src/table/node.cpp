@@ -127,7 +127,8 @@ Node Node::split_off(std::size_t first) {
 }
 
 void Node::measure_shared(std::size_t i) {
-    if (i >= size()) {
+    // Only a packed leaf leaves out what a key shares with the one before.
+    if (!leaf || i >= size()) {
         return;
     }
     std::size_t shared = 0;

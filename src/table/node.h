@@ -41,7 +41,8 @@ public:
         /// In an interior node 0 says that the file does not tell the entry.
         RecordNumber record;
         /// How many bytes at its front the key shares with the one before, and how many at its end
-        /// are fill. A packed leaf stores only those between.
+        /// are fill. A packed leaf stores only those between; an interior node, which stores whole
+        /// keys, counts no shared bytes.
         std::uint8_t shared;
         std::uint8_t trail;
     };
