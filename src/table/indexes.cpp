@@ -157,7 +157,11 @@ std::vector<KeyChange> Indexes::keys_for_append(std::span<const Record> sources,
     // A key may read a memo, which is still where the source has it.
     const bool reads_memos = std::ranges::any_of(
         orders_, [](const auto& order) { return order->keys().may_read_memos(); });
-    Record record(data_->structure());
+    // The same fields, not only fields like them, as a key finds its field by its place.
+    if (!keyed_ || keyed_->structure().fields().data() != data_->structure().fields().data()) {
+        keyed_.emplace(data_->structure());
+    }
+    Record& record = *keyed_;
     for (RecordNumber ordinal = 0; ordinal < staged.size() / length; ++ordinal) {
         const std::string_view bytes = staged.substr(ordinal * length, length);
         if (reads_memos) {

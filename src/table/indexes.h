@@ -169,6 +169,9 @@ private:
     bool traces_table_;
     Trace table_trace_;
     std::optional<RecordNumber> table_flushed_;
+    /// The record that the keys of an append are made from, which keeps its room from one write
+    /// to the next.
+    mutable std::optional<Record> keyed_;
 };
 
 /// Has the keys that `decide` entered ahead dropped when it goes, unless a write took them.
