@@ -14,6 +14,9 @@
 namespace zodovez::storage {
 namespace {
 
+/// The most room that the records of one append leave to the next.
+constexpr std::size_t spare_room = std::size_t{64} << 10;
+
 std::shared_ptr<MemoFile> open_memos(const Path& path, Access access) {
     try {
         return std::make_shared<MemoFile>(File::open(path, access), access);
@@ -266,6 +269,10 @@ void DataFile::append(RecordNumber count, std::string staged) {
         throw;
     }
     known_count_ = total;
+    // The room of a large batch goes, so that it does not stay with the table.
+    if (staged.capacity() <= spare_room) {
+        spare_ = std::move(staged);
+    }
 }
 
 bool DataFile::holds_same_memo(const Record& stored, const Record& record,

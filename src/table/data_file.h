@@ -126,6 +126,8 @@ private:
     std::vector<const Field*> memo_fields_;
     std::shared_ptr<MemoFile> memos_;
     mutable RecordNumber known_count_ = 0;
+    /// The room of the records that were appended last, which the next staging takes over.
+    mutable std::string spare_;
     std::uint64_t changes_ = 0;
     bool has_surplus_ = false;
 };

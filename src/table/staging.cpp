@@ -13,7 +13,10 @@ constexpr std::size_t handy_amount = std::size_t{2} << 20;
 }  // namespace
 
 DataFile::Staging::Staging(const DataFile& table, std::size_t expected_records)
-    : table_(&table), blocks_(table.memos_ ? table.memos_->block_size() : 1) {
+    : table_(&table),
+      records_(std::exchange(table.spare_, {})),
+      blocks_(table.memos_ ? table.memos_->block_size() : 1) {
+    records_.clear();
     // One more, for the end mark that an append puts behind the records.
     records_.reserve(std::min(expected_records * table.structure().record_length(), handy_amount) +
                      1);
