@@ -65,10 +65,31 @@ std::uint64_t last_eight(std::string_view text) {
     return characters;
 }
 
-/// Nearly every stored number is not negative, lies in the last eight characters and has its point
-/// where the field says. Those are read in one go, since a loop over a varying number of digits is
-/// the dearest part of reading a record; any other goes to `parse_any_number`.
-double parse_number(std::string_view text, int decimals) {
+std::optional<std::string> format_number(const Field& field, double number) {
+    std::string text = decimal_text(number, field.decimals, '.');
+    const auto width = static_cast<std::size_t>(field.width);
+    if (text.size() == width + 1 && (text.starts_with("0.") || text.starts_with("-0."))) {
+        text.erase(text.find('0'), 1);
+    }
+    if (text.size() > width) {
+        return std::nullopt;
+    }
+    return pad_left(text, width);
+}
+
+std::optional<std::string> encode_integer(double whole, std::size_t size) {
+    if (std::abs(whole) >= std::ldexp(1, static_cast<int>(8 * size - 1))) {
+        return std::nullopt;
+    }
+    return little_endian_bytes(size, static_cast<std::uint64_t>(std::llround(whole)));
+}
+
+}  // namespace
+
+// Nearly every stored number is not negative, lies in the last eight characters and has its point
+// where the field says. Those are read in one go, since a loop over a varying number of digits is
+// the dearest part of reading a record; any other goes to `parse_any_number`.
+double decode_text_number(std::string_view text, int decimals) {
     static constexpr std::array<double, 8> powers = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     if (text.size() - 1 >= 15 || static_cast<unsigned>(decimals) >= 8) {
         return parse_any_number(text);
@@ -95,31 +116,10 @@ double parse_number(std::string_view text, int decimals) {
                                : parse_any_number(text);
 }
 
-std::optional<std::string> format_number(const Field& field, double number) {
-    std::string text = decimal_text(number, field.decimals, '.');
-    const auto width = static_cast<std::size_t>(field.width);
-    if (text.size() == width + 1 && (text.starts_with("0.") || text.starts_with("-0."))) {
-        text.erase(text.find('0'), 1);
-    }
-    if (text.size() > width) {
-        return std::nullopt;
-    }
-    return pad_left(text, width);
-}
-
-std::optional<std::string> encode_integer(double whole, std::size_t size) {
-    if (std::abs(whole) >= std::ldexp(1, static_cast<int>(8 * size - 1))) {
-        return std::nullopt;
-    }
-    return little_endian_bytes(size, static_cast<std::uint64_t>(std::llround(whole)));
-}
-
-}  // namespace
-
 double decode_number(const Field& field, std::string_view bytes) {
     // Numbers stored as text come first, as most tables hold no others.
     if (field.type == FieldType::numeric) {
-        return parse_number(bytes, field.decimals);
+        return decode_text_number(bytes, field.decimals);
     }
     switch (field.type) {
         case FieldType::integer:
@@ -129,7 +129,7 @@ double decode_number(const Field& field, std::string_view bytes) {
         case FieldType::real:
             return std::bit_cast<double>(little_endian<std::uint64_t>(bytes, 0));
         default:
-            return parse_number(bytes, field.decimals);
+            return decode_text_number(bytes, field.decimals);
     }
 }
 

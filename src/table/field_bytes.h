@@ -14,6 +14,8 @@ namespace zodovez::storage {
 
 /// Blanks and the asterisks of an overflow give 0.
 double decode_number(const Field& field, std::string_view bytes);
+/// `decode_number` for a number stored as text, with the field's decimals.
+double decode_text_number(std::string_view bytes, int decimals);
 /// Nothing when the field cannot hold the number.
 std::optional<std::string> encode_number(const Field& field, double number);
 

@@ -73,7 +73,7 @@ Value Record::value(FieldKey key) const {
         return Value(std::in_place_type<Text>, content(field));
     }
     if (field.type == FieldType::numeric) {
-        return storage::decode_number(field, content(field));
+        return storage::decode_text_number(content(field), field.decimals);
     }
     if (field.type == FieldType::logical) {
         return logical(field);
