@@ -131,8 +131,18 @@ std::vector<EntryPlace> Tree::walk_down(std::span<const Entry> entries, bool ent
         for (std::size_t i = 0; i < some.size(); ++i) {
             EntryPlace& place = places.emplace_back(
                 place_at(above[i].node != nullptr ? &above[i] : nullptr, at[i]));
+            if (!enter || place.leaf == no_page) {
+                continue;
+            }
+            // The index that the walk found holds unless an entry before it went into the leaf.
+            if (std::any_of(places.end() - 1 - static_cast<std::ptrdiff_t>(i), places.end() - 1,
+                            [&](const EntryPlace& before) {
+                                return before.entered && before.leaf == place.leaf;
+                            })) {
+                at[i].index = search(*at[i].node, some[i]);
+            }
             // While the leaf is still in the processor's cache.
-            place.entered = enter && enter_within(some[i], place);
+            place.entered = enter_within(some[i], at[i]);
         }
     }
     return places;
@@ -226,19 +236,15 @@ bool Tree::erase(Entry entry) {
     return true;
 }
 
-bool Tree::enter_within(Entry entry, EntryPlace near) const {
-    if (near.leaf == no_page) {
+bool Tree::enter_within(Entry entry, const Step& leaf) const {
+    const std::size_t index = leaf.index;
+    if (index == 0 || index == leaf.node->size()) {
         return false;
     }
-    const Node& leaf = node(near.leaf);
-    const std::size_t index = search(leaf, entry);
-    if (index == 0 || index == leaf.size()) {
-        return false;
-    }
-    if (leaf.entry(index) == entry) {
+    if (leaf.node->entry(index) == entry) {
         return true;
     }
-    Node& changed = file_->change(near.leaf, shape_);
+    Node& changed = file_->change(leaf.page, shape_);
     changed.insert(index, entry);
     if (!file_->fits(changed)) {
         // The write splits it under the lock, which may take pages from the file.

@@ -131,9 +131,9 @@ private:
     std::size_t search(const Node& here, Entry entry) const;
     EntryPlace place_at(const Step* parent, const Step& leaf) const;
     std::vector<EntryPlace> walk_down(std::span<const Entry> entries, bool enter) const;
-    /// False, with the leaf as it was, when the entry does not go between two of its entries or
-    /// the leaf would no longer fit its page.
-    bool enter_within(Entry entry, EntryPlace near) const;
+    /// Enters the entry at the leaf's index, where a search put it. False, with the leaf as it
+    /// was, when that is not between two of its entries or the leaf would no longer fit its page.
+    bool enter_within(Entry entry, const Step& leaf) const;
     /// False when the entry's place is not between two entries of that leaf.
     bool insert_between(Entry entry, const EntryPlace& near);
     /// Moves to the neighbouring leaf; false when there is none.
