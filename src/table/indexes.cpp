@@ -368,6 +368,11 @@ void Indexes::write(RecordNumber first, std::span<const KeyChange> changes,
         throw;
     }
     entered_ahead_ = {};
+    // Locking makes room only while nothing waits to be written, and the next batch takes the lock
+    // with the keys that its check entered.
+    for (IndexFile* file : concerned) {
+        file->trim_cache();
+    }
 }
 
 void Indexes::flush(const std::function<void()>& flush_records) {
