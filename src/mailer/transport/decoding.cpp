@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "mailer/queue/attachments.h"
 #include "mailer/transport/addresses.h"
+#include "mailer/transport/base64.h"
 #include "mailer/transport/mime_entity.h"
 
 namespace zodovez::mailer {
@@ -142,6 +143,12 @@ std::string quoted_printable_as_sent(std::string_view body) {
 std::string decoded_body(const MimeEntity& entity) {
     const std::string encoding =
         lower(trim(before(entity.field("Content-Transfer-Encoding"), "(")));
+    if (encoding == "base64") {
+        // What every sender writes takes the quick way, anything else the library's.
+        if (auto bytes = plain_base64_decoded(entity.body())) {
+            return std::move(*bytes);
+        }
+    }
     const bool is_encoded =
         encoding == "quoted-printable" || (encoding == "base64" && is_base64(entity.body()));
     if (!is_encoded) {

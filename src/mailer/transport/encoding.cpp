@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "mailer/transport/addresses.h"
+#include "mailer/transport/base64.h"
 #include "mailer/transport/mime_entity.h"
 
 namespace zodovez::mailer {
@@ -55,10 +56,16 @@ void write_text(vmime::bodyPart& part, std::string_view text) {
         vmime::encoding(vmime::encodingTypes::QUOTED_PRINTABLE, vmime::encoding::USAGE_TEXT));
 }
 
+/// The lines of base64 that the mail library writes for an attachment.
+constexpr std::size_t base64_line_length = 72;
+
 void write_attachment(vmime::bodyPart& part, const Attachment& attachment) {
-    part.getBody()->setContents(std::make_shared<vmime::stringContentHandler>(attachment.bytes),
+    const vmime::encoding base64(vmime::encodingTypes::BASE64);
+    // Given as encoded, the content is written as it stands.
+    part.getBody()->setContents(std::make_shared<vmime::stringContentHandler>(
+                                    base64_lines(attachment.bytes, base64_line_length), base64),
                                 vmime::mediaType("application/octet-stream"));
-    part.getBody()->setEncoding(vmime::encoding(vmime::encodingTypes::BASE64));
+    part.getBody()->setEncoding(base64);
     const auto disposition = std::dynamic_pointer_cast<vmime::contentDispositionField>(
         part.getHeader()->ContentDisposition());
     disposition->setValue(vmime::contentDisposition(vmime::contentDispositionTypes::ATTACHMENT));
