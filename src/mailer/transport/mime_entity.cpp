@@ -45,6 +45,20 @@ bool names_content(std::string_view header) {
     return false;
 }
 
+/// The text from its next line on that begins with `start`, where `text` begins a line; empty
+/// when no line does. Most lines of a large mail are an attachment's, so they are not taken one by
+/// one.
+std::string_view from_line_with(std::string_view text, std::string_view start) {
+    for (std::size_t at = text.find(start); at != std::string_view::npos;
+         at = text.find(start, at + 1)) {
+        // A line begins after either line end; `start` cannot begin between CR and LF.
+        if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') {
+            return text.substr(at);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 // Some senders leave out the empty line after a header, so the header ends at the first line that
@@ -95,12 +109,10 @@ std::vector<MimeEntity> MimeEntity::parts(std::string_view boundary) const {
     const std::string delimiter = concat("--", boundary);
     std::vector<MimeEntity> found;
     std::optional<std::string_view> from_part_on;
-    for (std::string_view rest = body_; !rest.empty();) {
+    for (std::string_view rest = from_line_with(body_, delimiter); !rest.empty();
+         rest = from_line_with(rest, delimiter)) {
         const std::size_t left = rest.size();
         const auto line = take_line(rest);
-        if (!line.starts_with(delimiter)) {
-            continue;
-        }
         const auto tail = line.substr(delimiter.size());
         const bool is_last = tail.starts_with("--") && is_blank(tail.substr(2));
         if (!is_last && !is_blank(tail)) {

@@ -105,6 +105,16 @@ TEST(Decoding, PartWithNeitherNameNorContentCarriesNoFile) {
                 ElementsAre(Attachment{"LEER.PNG", ""}, Attachment{"ANLAGE2.DAT", "0"}));
 }
 
+TEST(Decoding, OnlyALineOfTheBoundaryAloneEndsAPart) {
+    for (const auto* end : {"\r", "\n", "\r\n"}) {
+        const auto mail = decode_mail(replace_all(
+            multipart("b", {"\nEins --b\n--bb\n--b-\n --b\n--b--x\nZwei", "\nDrei"}), "\n", end));
+        EXPECT_EQ(mail.message,
+                  replace_all("Eins --b\n--bb\n--b-\n --b\n--b--x\nZwei\nDrei", "\n", crlf))
+            << testing::PrintToString(end);
+    }
+}
+
 TEST(Decoding, EveryKindOfLineEndIsReadAlike) {
     const std::string mail = concat(
         "From: Hans <real@x.de>\nSubject: Gruss\n aus Koeln\nContent-Type: multipart/mixed;\n",
