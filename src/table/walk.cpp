@@ -165,8 +165,11 @@ struct FirstEntry {
 
 FirstEntry first_entry(OpenTable& table, const Order& order, std::string_view prefix) {
     const bool backward = order.definition().tag.descending;
-    const std::string start =
-        pad_right(prefix, order.definition().key_length, backward ? '\xFF' : '\0');
+    // A whole key, as a search for a record brings, needs no filling up.
+    const std::size_t length = order.definition().key_length;
+    const std::string filled =
+        prefix.size() < length ? pad_right(prefix, length, backward ? '\xFF' : '\0') : "";
+    const std::string_view start = prefix.size() < length ? filled : prefix.substr(0, length);
     FirstEntry first;
     const auto lock = table.indexes.lock_for_reading(order);
     order.tree().scan({start, backward ? no_page : 0},

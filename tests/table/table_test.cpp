@@ -31,6 +31,10 @@ TEST_F(Tables, SeekTakesPrefixesAndFindWholeKeys) {
     EXPECT_FALSE(table.find(tag, "47"));
     EXPECT_FALSE(table.find(tag, "1234567890123"));
     EXPECT_EQ(positions_of(table.seek(*table.find_tag("PREIS"), 2.5)), (Positions{6, 5, 4, 3, 2}));
+    // A descending tag gives first the last of the equal keys in the tree.
+    EXPECT_EQ(table.find(*table.find_tag("PREIS"), 2.5)->position(), 6);
+    table.remove(6);
+    EXPECT_EQ(table.find(*table.find_tag("PREIS"), 2.5)->position(), 5);
     EXPECT_EQ(error_of([&] { table.find(tag, 1.0); }), ErrorNumber::type_mismatch);
 }
 
