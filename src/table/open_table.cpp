@@ -134,4 +134,52 @@ void OpenTable::update(Record& stored, const Record& changed) {
     data.load(stored, stored.position(), std::move(staged));
 }
 
+void OpenTable::update_all(std::span<const Update> updates) {
+    require_writable();
+    std::vector<RecordNumber> positions;
+    std::vector<KeyChange> keys;
+    for (const Update& update : updates) {
+        positions.push_back(update.stored->position());
+        // Counted from record 0, so that each change names its record.
+        for (KeyChange& key : indexes.keys_for_update(*update.stored, *update.changed)) {
+            key.ordinal = update.stored->position();
+            keys.push_back(std::move(key));
+        }
+    }
+    std::ranges::sort(positions);
+    if (std::ranges::adjacent_find(positions) != positions.end()) {
+        throw file_error(ErrorNumber::bad_argument, data.path(),
+                         "Ein Datensatz ist mehrfach gesperrt.");
+    }
+    indexes.arm();
+    std::vector<DataFile::Staging> stagings;
+    bool has_memos = false;
+    for (const Update& update : updates) {
+        stagings.push_back(data.stage_change(*update.stored, *update.changed));
+        has_memos = has_memos || stagings.back().has_memos();
+    }
+    if (has_memos) {
+        // The memos are stored outside the index's lock, so what refuses the write must be known
+        // first.
+        indexes.decide(0, keys);
+    }
+    std::vector<std::string> staged;
+    for (DataFile::Staging& staging : stagings) {
+        staged.push_back(data.store(std::move(staging)));
+    }
+    if (has_memos) {
+        // The records are written in place, and must not point to memos that a power cut could
+        // take.
+        data.flush_memos();
+    }
+    indexes.write(0, keys, [&] {
+        for (std::size_t i = 0; i < updates.size(); ++i) {
+            data.write(updates[i].stored->position(), staged[i]);
+        }
+    });
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        data.load(*updates[i].stored, updates[i].stored->position(), staged[i]);
+    }
+}
+
 }  // namespace zodovez::storage

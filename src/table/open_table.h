@@ -38,6 +38,12 @@ public:
     /// Writes a locked record, and gives `stored` what it holds now. When the write fails,
     /// `stored` stays as it was.
     void update(Record& stored, const Record& changed);
+    struct Update {
+        Record* stored;
+        const Record* changed;
+    };
+    /// `update` for several distinct locked records, whose tags are changed as one step.
+    void update_all(std::span<const Update> updates);
 
     DataFile data;
     TableLocks locks;

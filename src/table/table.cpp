@@ -59,11 +59,19 @@ void RecordLock::write() {
 }
 
 void RecordLock::write(bool deleted) {
+    prepare(deleted);
+    table_->update(stored_, record_);
+    written();
+}
+
+void RecordLock::prepare(bool deleted) {
     if (!record_.structure().same_layout(stored_.structure())) {
         record_ = table_->data.adapted(record_);
     }
     storage::DataFile::set_deleted(record_, deleted);
-    table_->update(stored_, record_);
+}
+
+void RecordLock::written() {
     record_ = stored_;
     read_at_ = table_->data.changes();
 }
@@ -140,6 +148,24 @@ std::optional<RecordLock> Table::lock(RecordNumber position) {
     table_->data.require_record(position);
     auto hold = table_->locks.record(position);
     return hold ? std::optional(RecordLock(*table_, std::move(hold), position)) : std::nullopt;
+}
+
+void Table::write_all(std::span<RecordLock> locks) {
+    std::vector<storage::OpenTable::Update> updates;
+    updates.reserve(locks.size());
+    for (RecordLock& lock : locks) {
+        if (lock.table_ != table_.get()) {
+            throw storage::file_error(ErrorNumber::bad_argument, path(),
+                                      "Die Satzsperre gehört zu einer anderen Tabelle."_1252);
+        }
+        lock.refresh();
+        lock.prepare(lock.stored_.deleted());
+        updates.push_back({&lock.stored_, &lock.record_});
+    }
+    table_->update_all(updates);
+    for (RecordLock& lock : locks) {
+        lock.written();
+    }
 }
 
 std::optional<TableLock> Table::lock_table() {

@@ -73,6 +73,7 @@ private:
 class RecordLock {
 public:
     RecordLock(RecordLock&& other) noexcept = default;
+    RecordLock& operator=(RecordLock&& other) noexcept = default;
 
     Record& record() { return record_; }
     /// Stores the changes made to `record()`, with its memos and in every tag.
@@ -82,6 +83,10 @@ private:
     friend class Table;
     RecordLock(storage::OpenTable& table, std::shared_ptr<const void> hold, RecordNumber position);
     void write(bool deleted);
+    /// `record()` as it is to be stored, in the table's layout and with its deletion mark.
+    void prepare(bool deleted);
+    /// After the write: `stored` holds what the file does.
+    void written();
     /// Reads `stored_` again if the record may have been written through the same table.
     void refresh();
 
@@ -165,6 +170,12 @@ public:
 
     /// Nothing when somebody else holds the record.
     std::optional<RecordLock> lock(RecordNumber position);
+    /// Stores the changes made to the records of `locks`, which are distinct records of this
+    /// table, as `RecordLock::write` does for each, but under one round of the index's lock, so
+    /// that the tags' pages are written once for all. A write that is refused is refused for all
+    /// before a byte of a record changes, and leaves each lock as it was. Hold the locks for a
+    /// moment only, since others are refused these records meanwhile.
+    void write_all(std::span<RecordLock> locks);
     /// Throws `bad_argument` while this object holds a record.
     std::optional<TableLock> lock_table();
     /// Locks the record, hands it to `change` as it is now, and writes it. These three give false

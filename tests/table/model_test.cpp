@@ -2,6 +2,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "table/tables.h"
 
@@ -102,25 +104,51 @@ protected:
         ASSERT_EQ(target.append_all(records), count);
     }
 
-    void update(RecordNumber position, Row row) {
+    /// The model's side of an update.
+    Row& change_row(RecordNumber position, const Row& row) {
         Row& old = rows_[position - 1];
-        row.deleted = old.deleted;
         if (row.group != old.group) {
             std::erase_if(unique_, [&](const auto& held) { return held.second == position; });
             unique_.emplace(row.group, position);
         }
+        const bool deleted = old.deleted;
         old = row;
-        ASSERT_TRUE(table().update(position, [&](Record& record) { fill(record, row); }));
+        old.deleted = deleted;
+        return old;
+    }
+
+    void update(RecordNumber position, const Row& row) {
+        const Row& changed = change_row(position, row);
+        ASSERT_TRUE(table().update(position, [&](Record& record) { fill(record, changed); }));
+    }
+
+    /// Changes up to `count` records together, which must end as updates in that order would.
+    void update_together(std::size_t count) {
+        Table& target = table();
+        std::vector<RecordLock> locks;
+        std::set<RecordNumber> taken;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto position = static_cast<RecordNumber>(1 + below(rows_.size()));
+            if (taken.insert(position).second) {
+                auto lock = target.lock(position);
+                ASSERT_TRUE(lock);
+                fill(lock->record(), change_row(position, random_row()));
+                locks.push_back(std::move(*lock));
+            }
+        }
+        target.write_all(locks);
     }
 
     void operate() {
-        const std::size_t choice = rows_.empty() ? 0 : below(20);
+        const std::size_t choice = rows_.empty() ? 0 : below(22);
         const auto position =
             static_cast<RecordNumber>(rows_.empty() ? 0 : 1 + below(rows_.size()));
         if (choice < 4) {
             append(choice == 0 ? 1 + below(8) : 1);
         } else if (choice < 16) {
             update(position, random_row());
+        } else if (choice >= 20) {
+            update_together(1 + below(choice == 20 ? 4 : 60));
         } else {
             rows_[position - 1].deleted = choice < 19;
             ASSERT_TRUE(choice < 19 ? table().remove(position) : table().recall(position));

@@ -336,10 +336,20 @@ TEST_F(SharedTable, ARefusedWriteHasStoredNoMemoAndTakenNoNumber) {
         [&] { table.append(noted("1")); },
         [&] { table.update(2, [&](Record& record) { record.assign(noted("1")); }); },
         [&] { table.update(2, [&](Record& record) { record.set_text("NOTIZ", "neu"); }); },
+        [&] {
+            std::vector<RecordLock> locks;
+            for (const RecordNumber position : {1, 2}) {
+                locks.push_back(table.lock(position).value());
+            }
+            locks[0].record().set_text("NOTIZ", "neu");
+            locks[1].record().assign(noted("1"));
+            table.write_all(locks);
+        },
     };
     auto before = contents_of(path_);
     EXPECT_EQ(error_of(writes[0]), ErrorNumber::duplicate_key);
     EXPECT_EQ(error_of(writes[1]), ErrorNumber::duplicate_key);
+    EXPECT_EQ(error_of(writes[3]), ErrorNumber::duplicate_key);
     EXPECT_TRUE(contents_of(path_) == before);
 
     // Another program keeps the tags that a dead writer left from being rebuilt.
