@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/file_system.h"
 #include "synchronisation/journal/fingerprints.h"
@@ -27,6 +28,19 @@ std::vector<std::string_view> kept_fields(const ExchangedTable& kind, const Merg
 }
 
 enum class Outcome { settled, must_wait };
+
+/// After such a failure a record may be half written, so the merge counts as interrupted.
+bool is_failed_write(ErrorNumber number) {
+    return number == ErrorNumber::disk_full || number == ErrorNumber::write_failed;
+}
+
+bool is_refused_record(ErrorNumber number) {
+    return number == ErrorNumber::numeric_overflow || number == ErrorNumber::duplicate_key;
+}
+
+/// Records that are overwritten together, under one round of the index's lock. Others are
+/// refused them meanwhile, so they are held for a few milliseconds at most.
+constexpr std::size_t records_written_together = 256;
 
 /// Finding a record through a tag costs about as much as walking this many records.
 constexpr std::size_t walk_per_find = 16;
@@ -56,11 +70,15 @@ public:
         }
     }
 
-    Outcome apply(const Record& received, const std::string& id) {
+    /// `received_position` is the record's place in the received table.
+    Outcome apply(const Record& received, const std::string& id, RecordNumber received_position) {
         try {
-            if (const auto outcome = overwrite_known(received, id)) {
+            if (const auto outcome = overwrite_known(received, id, received_position)) {
                 return *outcome;
             }
+            // What follows finds, reads or appends live records one by one, and must see the
+            // records held for writing as written.
+            write_held();
             const auto twin = find_twin(received, id);
             if (!twin) {
                 return takes_new_ ? append(received) : Outcome::settled;
@@ -70,16 +88,37 @@ public:
             }
             journal_if_appended_before(*twin, received, id);
         } catch (const Error& error) {
-            if (error.number() != ErrorNumber::numeric_overflow &&
-                error.number() != ErrorNumber::duplicate_key) {
+            if (!is_refused_record(error.number())) {
                 throw;
             }
-            log_error(context_, ErrorNumber::left_out,
-                      fmt::format("Der Datensatz '{}' passt nicht in die Datenbank '{}': {}", id,
-                                  kind_.name, error.what()));
+            log_refusal(id, error);
         }
         return Outcome::settled;
     }
+
+    /// Writes the records that `apply` holds locked, and journals them. When this throws, those
+    /// that it did not write are still held: see `unwritten`.
+    void write_held() {
+        if (held_.empty()) {
+            return;
+        }
+        try {
+            live_.write_all(held_);
+            for (RecordLock& lock : held_) {
+                rows_.push_back(prints_.row(lock.record()));
+            }
+        } catch (const Error& error) {
+            if (is_failed_write(error.number())) {
+                throw;
+            }
+            // Refused before a record changed: one by one, each meets its own fault as before.
+            write_held_one_by_one();
+        }
+        release_held();
+    }
+
+    /// The positions in the received table of the records held and not written.
+    const std::vector<RecordNumber>& unwritten() const { return held_positions_; }
 
     /// Of all that was written.
     const std::vector<JournalRow>& rows() const { return rows_; }
@@ -114,8 +153,10 @@ private:
     }
 
     /// Nothing when the walk did not meet the id, or another program has since moved the record,
-    /// deleted it or holds it: then the tag must tell.
-    std::optional<Outcome> overwrite_known(const Record& received, const std::string& id) {
+    /// deleted it or holds it: then the tag must tell. A record without line items is held locked
+    /// and written with the next ones.
+    std::optional<Outcome> overwrite_known(const Record& received, const std::string& id,
+                                           RecordNumber received_position) {
         const auto known = known_.find(id);
         if (!takes_changed_ || known == known_.end()) {
             return std::nullopt;
@@ -126,7 +167,47 @@ private:
         if (!lock || lock->record().deleted() || prints_.id(lock->record()) != id) {
             return std::nullopt;
         }
-        return overwrite(*lock, received);
+        fields_.copy(received, lock->record());
+        if (line_items_of(lock->record())) {
+            write_held();
+            return overwrite(*lock, received);
+        }
+        held_.push_back(std::move(*lock));
+        held_ids_.push_back(id);
+        held_positions_.push_back(received_position);
+        if (held_.size() >= records_written_together) {
+            write_held();
+        }
+        return Outcome::settled;
+    }
+
+    void write_held_one_by_one() {
+        while (!held_.empty()) {
+            try {
+                held_.front().write();
+                rows_.push_back(prints_.row(held_.front().record()));
+            } catch (const Error& error) {
+                if (!is_refused_record(error.number())) {
+                    throw;
+                }
+                log_refusal(held_ids_.front(), error);
+            }
+            held_.erase(held_.begin());
+            held_ids_.erase(held_ids_.begin());
+            held_positions_.erase(held_positions_.begin());
+        }
+    }
+
+    void release_held() {
+        held_.clear();
+        held_ids_.clear();
+        held_positions_.clear();
+    }
+
+    void log_refusal(const std::string& id, const Error& error) {
+        log_error(context_, ErrorNumber::left_out,
+                  fmt::format("Der Datensatz '{}' passt nicht in die Datenbank '{}': {}", id,
+                              kind_.name, error.what()));
     }
 
     Outcome overwrite(RecordNumber position, const Record& received, const std::string& id) {
@@ -201,6 +282,10 @@ private:
     const bool takes_changed_;
     std::unordered_map<std::string, RecordNumber> known_;  ///< live positions by id, as walked
     std::vector<JournalRow> rows_;
+    /// Changed and not yet written, with their ids and positions in the received table.
+    std::vector<RecordLock> held_;
+    std::vector<std::string> held_ids_;
+    std::vector<RecordNumber> held_positions_;
 };
 
 /// The received record with its memos; nothing when it is damaged or not to be applied.
@@ -222,11 +307,6 @@ std::optional<Record> acceptable_record(Context& context, const ExchangedTable& 
         accepted = std::move(record);
     });
     return accepted;
-}
-
-/// After such a failure a record may be half written, so the merge counts as interrupted.
-bool is_failed_write(ErrorNumber number) {
-    return number == ErrorNumber::disk_full || number == ErrorNumber::write_failed;
 }
 
 void warn_of_file(Context& context, std::string_view name, std::string_view done) {
@@ -297,19 +377,27 @@ std::vector<RecordNumber> Merge::abgleich(const ExchangedTable& kind, const Tabl
             if (const auto record =
                     acceptable_record(context, kind, received, reader, *next, booked_only)) {
                 const std::string id = normalised(record->text("EINMALID"));
-                if (waiting_ids.contains(id) || records->apply(*record, id) == Outcome::must_wait) {
+                if (waiting_ids.contains(id) ||
+                    records->apply(*record, id, *next) == Outcome::must_wait) {
                     waiting_ids.insert(id);
                     waiting.push_back(*next);
                 }
             }
         }
+        records->write_held();
     } catch (const Error& error) {
         if (is_failed_write(error.number())) {
             throw;
         }
         errhand(context, error);
         waiting_tables_.insert(kind.name);
-        waiting.insert(waiting.end(), next, positions.end());
+        // The records held for writing wait too, in their order among the others.
+        std::set<RecordNumber> left(waiting.begin(), waiting.end());
+        left.insert(records->unwritten().begin(), records->unwritten().end());
+        left.insert(next, positions.end());
+        waiting.clear();
+        std::ranges::copy_if(positions, std::back_inserter(waiting),
+                             [&](RecordNumber position) { return left.contains(position); });
     }
     live->flush();
     journal_->write(records->rows());
