@@ -75,6 +75,9 @@ void measure() {
                  copy_seconds(platform::list_files(pair.head / "DATEN")), 10);
 
     const Transfer all = change_all_articles(pair);
+    fmt::print("{:<58} {:8.3f} s + {:7.3f} s, single updates {:.3f} s\n",
+               "  of which the head office sends, the station receives", all.sending.seconds,
+               all.receiving.seconds, all.single_updates);
     report_ratio("all articles changed and merged, against their single updates", all.seconds(),
                  all.single_updates, 3);
     report_ratio("the same against a tenth of the articles", all.seconds(),
