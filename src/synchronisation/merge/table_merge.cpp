@@ -102,11 +102,15 @@ public:
         if (held_.empty()) {
             return;
         }
+        // The rows come from the changed records, which hold the received memos, where the
+        // written ones would read their memos back from the file.
+        std::vector<JournalRow> rows;
+        for (RecordLock& lock : held_) {
+            rows.push_back(prints_.row(lock.record()));
+        }
         try {
             live_.write_all(held_);
-            for (RecordLock& lock : held_) {
-                rows_.push_back(prints_.row(lock.record()));
-            }
+            std::ranges::move(rows, std::back_inserter(rows_));
         } catch (const Error& error) {
             if (is_failed_write(error.number())) {
                 throw;
