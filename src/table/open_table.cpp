@@ -1,6 +1,7 @@
 #include "table/open_table.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,25 @@ void OpenTable::update(Record& stored, const Record& changed) {
     data.load(stored, stored.position(), std::move(staged));
 }
 
+void OpenTable::write_in_runs(std::span<const Update> updates,
+                              std::span<const std::string> staged) {
+    std::vector<std::size_t> order(updates.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::sort(order, {}, [&](std::size_t i) { return updates[i].stored->position(); });
+    std::string run;
+    for (std::size_t at = 0; at < order.size();) {
+        const RecordNumber first = updates[order[at]].stored->position();
+        run.clear();
+        std::size_t next = at;
+        while (next < order.size() &&
+               updates[order[next]].stored->position() == first + (next - at)) {
+            run += staged[order[next++]];
+        }
+        data.write(first, run);
+        at = next;
+    }
+}
+
 void OpenTable::update_all(std::span<const Update> updates) {
     require_writable();
     std::vector<RecordNumber> positions;
@@ -172,11 +192,7 @@ void OpenTable::update_all(std::span<const Update> updates) {
         // take.
         data.flush_memos();
     }
-    indexes.write(0, keys, [&] {
-        for (std::size_t i = 0; i < updates.size(); ++i) {
-            data.write(updates[i].stored->position(), staged[i]);
-        }
-    });
+    indexes.write(0, keys, [&] { write_in_runs(updates, staged); });
     for (std::size_t i = 0; i < updates.size(); ++i) {
         data.load(*updates[i].stored, updates[i].stored->position(), staged[i]);
     }

@@ -50,6 +50,10 @@ public:
     Indexes indexes;
     /// Set when the table's name is not on the disk yet.
     bool newly_created = false;
+
+private:
+    /// Writes the staged records of `updates`, those that neighbour each other in one call.
+    void write_in_runs(std::span<const Update> updates, std::span<const std::string> staged);
 };
 
 }  // namespace zodovez::storage
