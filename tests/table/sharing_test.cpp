@@ -168,8 +168,8 @@ TEST_F(SharedTable, FourProcessesLoseNothing) {
         numbers.insert(record.trimmed("NR"));
         ASSERT_EQ(record.text("NOTIZ"), "Notiz zu " + record.trimmed("NR"));
     }
-    EXPECT_EQ(numbers.size(), 4 * 3 * rounds);
-    EXPECT_EQ(table.record_count(), 2 + 4 * 3 * rounds);
+    EXPECT_EQ(numbers.size(), 4 * 13 * rounds);
+    EXPECT_EQ(table.record_count(), 2 + 4 * 13 * rounds);
 }
 
 TEST_F(SharedTable, FourProcessesThatFindItMissingMakeItOnce) {

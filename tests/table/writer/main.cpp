@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -37,7 +38,13 @@ void compete(const std::string& name, int rounds) {
     for (int round = 0; round < rounds; ++round) {
         const std::string number = fmt::format("{}-{}", round, name);
         const RecordNumber position = table.append(part("neu")).value();
-        table.append_all(std::vector{part(number + "a"), part(number + "b")});
+        // Enough keys for the check before the memos to enter them ahead of the write, which
+        // another writer's commit in between must undo.
+        std::vector<Record> batch;
+        for (const char letter : std::string_view("abcdefghijkl")) {
+            batch.push_back(part(number + letter));
+        }
+        table.append_all(batch);
         while (!table.update(position, [&](Record& record) { record.assign(part(number)); })) {
         }
         while (!table.update(1, raise_price)) {
