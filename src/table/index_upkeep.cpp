@@ -201,8 +201,6 @@ void Indexes::mend_if_needed(IndexFile& file) {
     if (!(is_deferred(file) ? deferred_changes_lost_ : file.trace().marked() || left_unflushed)) {
         return;
     }
-    // Without a mark, the writer was not within a write: the power failed.
-    const bool power_failed = left_unflushed && !file.trace().marked();
     if (left_unflushed) {
         // The mending itself waits for a flush, and until then it is done again after a power cut.
         file.trace().arm(*flushed_records_);
@@ -211,8 +209,10 @@ void Indexes::mend_if_needed(IndexFile& file) {
     // The writer did not get as far as raising the counter.
     file.forget();
     learn_keys(file);
-    // After a power cut, any entry may be off, not just those of one write.
-    if (&file == structural_.get() && !file.trace().marked_moving() && !power_failed) {
+    // After a power cut, any entry may be off, not just those of one write. A writer that is gone
+    // and left writes waiting for a flush may have lost any of them to one since, its mark of a
+    // write among them or not, so a tag with several wrong entries is not known to be foreign.
+    if (&file == structural_.get() && !file.trace().marked_moving() && !left_unflushed) {
         disown_foreign_tags();
     }
     if (exclusive() || &file == stand_alone_.get()) {

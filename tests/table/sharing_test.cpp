@@ -399,17 +399,27 @@ TEST_F(SharedTable, ADeadWriterThatLeftTheTagsRightStopsNobody) {
 }
 
 TEST_F(SharedTable, MendingLeavesTagsAloneThatWeCannotCompute) {
-    // One function that we do not know, and one that does not give the stored keys.
-    for (const std::string_view expression : {"KLANG(NR)", "\"x\"+NR   "}) {
+    // One function that we do not know, and one that does not give the stored keys. The writer
+    // left writes waiting for a flush, so the power may have failed since and any entry may be off:
+    // a tag that we can compute is then rebuilt, however many of its keys differ from ours.
+    const struct {
+        std::string_view expression;
+        bool rebuilt;
+    } cases[] = {{"KLANG(NR)", false}, {"\"x\"+NR   ", true}};
+    for (const auto& c : cases) {
         create();
         interrupt_an_append();
-        patch(folder_ / "PARTS.CDX", "UPPER(NR)", expression);
+        patch(folder_ / "PARTS.CDX", "UPPER(NR)", c.expression);
         Table table = open();
         EXPECT_EQ(table.tags().size(), 3);
         EXPECT_TRUE(table.find(*table.find_tag("NR"), "3"));
         EXPECT_TRUE(table.update(3, [](Record& record) { record.set_number("PREIS", 9); }));
-        EXPECT_EQ(error_of([&] { table.remove(1); }), ErrorNumber::index_not_computable)
-            << expression;
+        EXPECT_EQ(error_of([&] { table.remove(1); }),
+                  c.rebuilt ? ErrorNumber::none : ErrorNumber::index_not_computable)
+            << c.expression;
+        if (c.rebuilt) {
+            EXPECT_THAT(table.check_indexes(), IsEmpty());
+        }
     }
 }
 
