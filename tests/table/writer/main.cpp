@@ -66,7 +66,7 @@ void import(Access access) {
     table.update(2, [](Record& record) { record.assign(part("umbenannt")); });
     table.update(3, [](Record& record) { record.set_text("NR", "3-neu"); });
     table.update(100, [](Record& record) { record.set_number("PREIS", 1000); });
-    table.update(149, [](Record& record) { record.assign(part("149-neu")); });
+    table.update(26, [](Record& record) { record.assign(part("sechsundzwanzig")); });
     table.remove(4);
     table.flush();
 }
