@@ -10,8 +10,9 @@
 namespace zodovez {
 
 /// The text of a value: bytes of code page 1252, as `std::string` holds them. Up to `room` bytes,
-/// which every character field of the invoicing tables fits, it keeps inside itself, so that
-/// reading a record's fields takes no memory; a longer text takes memory of its own.
+/// which nearly all character fields of the invoicing tables fit, it keeps inside itself, so that
+/// reading a record's fields takes hardly any memory; a longer text, such as a setting of 60 or 100
+/// characters, takes memory of its own.
 class Text {
 public:
     static constexpr std::size_t room = 56;
