@@ -38,6 +38,13 @@ std::uint8_t meaning_of(std::string_view text, std::size_t at) {
     return meaning[static_cast<unsigned char>(text[at])];
 }
 
+/// Appends the three bytes that four letters of the alphabet stand for.
+void append_group(std::string& bytes, std::uint32_t group) {
+    const char three[] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8),
+                          static_cast<char>(group)};
+    bytes.append(three, sizeof three);
+}
+
 }  // namespace
 
 std::string base64_lines(std::string_view bytes, std::size_t line_length) {
@@ -92,10 +99,7 @@ std::optional<std::string> plain_base64_decoded(std::string_view body) {
             if (((a | b | c | d) & padding) != 0) {
                 break;
             }
-            const std::uint32_t group = a << 18 | b << 12 | c << 6 | d;
-            const char three[] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8),
-                                  static_cast<char>(group)};
-            bytes.append(three, sizeof three);
+            append_group(bytes, a << 18 | b << 12 | c << 6 | d);
         }
         return at;
     };
@@ -109,13 +113,11 @@ std::optional<std::string> plain_base64_decoded(std::string_view body) {
                 break;
             }
         }
-        const std::uint8_t value = meaning[static_cast<unsigned char>(body[at])];
+        const std::uint8_t value = meaning_of(body, at);
         if (value < padding && padded == 0) {
             group = group << 6 | value;
             if (++letters == 4) {
-                const char three[] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8),
-                                      static_cast<char>(group)};
-                bytes.append(three, sizeof three);
+                append_group(bytes, group);
                 group = 0;
                 letters = 0;
             }
